@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+#include <exception>
+#include <memory>
+#include <optional>
+
+class QMessageBox;
+class QWidget;
+
+// What the error dialog says for a failure: the innermost non-empty message
+// of the chain, with a full stop added; nothing for a silent EAbort or for a
+// failure that is not one of the program's own.
+std::optional<QString> ErrorDialogText(const std::exception_ptr& failure);
+
+// A full stop after any last character above '.', so "found" ends in a stop
+// while "Done!" or "(see below)" stay as they are.
+QString WithFullStop(QString message);
+
+// The modal box itself: the error icon, one OK button, the application title
+// as caption, owned by the given window (which may be null).
+std::unique_ptr<QMessageBox> MakeErrorDialog(const QString& caption, const QString& text, QWidget* owner);

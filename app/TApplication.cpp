@@ -1,0 +1,115 @@
+#include "app/TApplication.h"
+
+#include "app/ApplicationTitle.h"
+#include "app/ErrorDialog.h"
+#include "app/ShowCommand.h"
+#include "app/TerminationSignals.h"
+#include "core/EventGuard.h"
+#include "core/Exceptions.h"
+#include "resources/IconResource.h"
+#include "resources/Manifest.h"
+#include "ui/TJPEGImage.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QPointer>
+#include <QScreen>
+#include <QStyleFactory>
+
+#include <cstdio>
+#include <vector>
+
+TApplication* Application = nullptr;
+
+TApplication::TApplication(const ResourceSet& resources, const QString& executablePath)
+    : m_resources(resources)
+    , m_title(ApplicationTitle(executablePath))
+{
+    const QImage icon = LoadGroupIcon(resources, "MAINICON");
+    if (!icon.isNull()) {
+        m_icon = QIcon(QPixmap::fromImage(icon));
+        QApplication::setWindowIcon(m_icon);
+    }
+
+    // Pictures decode for the screen as it was when the program started.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    TJPEGImage::SetDefaultPixelFormat(screen && screen->depth() <= 8 ? TJPEGPixelFormat::jf8Bit : TJPEGPixelFormat::jf24Bit);
+
+    // Without the request for the desktop's visual style, controls keep the
+    // classic look.
+    if (!RequestsVisualStyles(resources))
+        QApplication::setStyle(QStyleFactory::create(QStringLiteral("windows")));
+
+    SetExceptionSink([this](std::exception_ptr failure) { HandleException(failure); });
+}
+
+TApplication::~TApplication()
+{
+    SetExceptionSink(nullptr);
+    m_mainForm.reset();
+    if (Application == this)
+        Application = nullptr;
+}
+
+void TApplication::Initialize()
+{
+    m_terminationSignals = std::make_unique<TerminationSignals>();
+}
+
+void TApplication::AdoptMainForm(std::unique_ptr<TForm> form)
+{
+    m_mainForm = std::move(form);
+    // The main window is the program's one task-bar entry, with its own
+    // caption and the application icon.
+    m_mainForm->setWindowIcon(m_icon);
+    m_mainForm->setWindowFlag(Qt::Tool, false);
+}
+
+void TApplication::Run()
+{
+    if (m_mainForm)
+        ShowMainWindow(*m_mainForm, LauncherShowCommand());
+    // Closing the last window quits the loop; the session manager's log-off
+    // and SIGTERM do too, and all of them end here with the same release.
+    QApplication::exec();
+    m_terminated = true;
+}
+
+void TApplication::HandleException(const std::exception_ptr& failure)
+{
+    // A half-finished click or drag is dropped.
+    if (QWidget* grabber = QWidget::mouseGrabber())
+        grabber->releaseMouse();
+
+    try {
+        std::rethrow_exception(failure);
+    } catch (const Exception&) {
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(m_title), e.what());
+        return;
+    } catch (...) {
+        std::fprintf(stderr, "%s: unknown failure\n", qPrintable(m_title));
+        return;
+    }
+    const std::optional<QString> text = ErrorDialogText(failure);
+    if (!text)
+        return;
+    if (m_presenter)
+        m_presenter(m_title, *text);
+    else
+        ShowErrorDialog(m_title, *text);
+}
+
+void TApplication::ShowErrorDialog(const QString& caption, const QString& text)
+{
+    QPointer<QWidget> previouslyActive = QApplication::activeWindow();
+    const std::unique_ptr<QMessageBox> box = MakeErrorDialog(caption, text, previouslyActive);
+    // Application-modal: every other window of the program is disabled while
+    // the box is up and enabled again when it closes.
+    box->exec();
+    if (previouslyActive) {
+        previouslyActive->activateWindow();
+        previouslyActive->raise();
+    }
+}

@@ -1,0 +1,30 @@
+#include "app/ApplicationTitle.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct TitleCase {
+    const char* path;
+    const char* title;
+};
+
+class ApplicationTitleFromPath : public testing::TestWithParam<TitleCase> { };
+
+TEST_P(ApplicationTitleFromPath, KeepsTheFileNameUpToItsFirstDotWithTheRestLowered)
+{
+    EXPECT_EQ(ApplicationTitle(QString::fromUtf8(GetParam().path)), QString::fromUtf8(GetParam().title));
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, ApplicationTitleFromPath,
+    testing::Values(
+        TitleCase { "/work/build/PictureDemo", "Picturedemo" },
+        TitleCase { "/opt/PictureDemo.Setup.exe", "Picturedemo" },
+        TitleCase { "/usr/bin/pictureDemo", "picturedemo" },
+        TitleCase { "/dir.with.dots/App", "App" },
+        TitleCase { "PICTUREDEMO", "Picturedemo" },
+        TitleCase { "/usr/bin/ÜBERSICHT", "Übersicht" },
+        TitleCase { "/usr/bin/.hidden", "" },
+        TitleCase { "/usr/bin/x", "x" }));
+
+}

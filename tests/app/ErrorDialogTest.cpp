@@ -1,0 +1,76 @@
+#include "app/ErrorDialog.h"
+#include "core/Exceptions.h"
+
+#include <gtest/gtest.h>
+
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <stdexcept>
+
+namespace {
+
+struct FullStopCase {
+    const char* name;
+    const char* message;
+    const char* shown;
+};
+
+class FullStop : public testing::TestWithParam<FullStopCase> { };
+
+TEST_P(FullStop, IsAddedAfterAnyLastCharacterAboveTheFullStop)
+{
+    EXPECT_EQ(WithFullStop(QString::fromUtf8(GetParam().message)), QString::fromUtf8(GetParam().shown));
+}
+
+INSTANTIATE_TEST_SUITE_P(Messages, FullStop,
+    testing::Values(
+        FullStopCase { "Letter", "Resource JpgImage_1 not found", "Resource JpgImage_1 not found." },
+        FullStopCase { "Digit", "JPEG error #53", "JPEG error #53." },
+        FullStopCase { "Slash", "a/b/", "a/b/." },
+        FullStopCase { "Colon", "reason:", "reason:." },
+        FullStopCase { "Question", "why?", "why?." },
+        FullStopCase { "NonAscii", "리소스", "리소스." },
+        FullStopCase { "FullStop", "Done.", "Done." },
+        FullStopCase { "Comma", "and,", "and," },
+        FullStopCase { "Exclamation", "Stop!", "Stop!" },
+        FullStopCase { "Parenthesis", "(see log)", "(see log)" },
+        FullStopCase { "Space", "trailing ", "trailing " },
+        FullStopCase { "Empty", "", "" }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+std::exception_ptr wrapped(const QString& outer, const QString& middle, const QString& inner)
+{
+    return std::make_exception_ptr(Exception(outer,
+        std::make_exception_ptr(Exception(middle, std::make_exception_ptr(Exception(inner))))));
+}
+
+TEST(ErrorDialogText, ShowsTheInnermostNonEmptyMessageOfAChain)
+{
+    EXPECT_EQ(ErrorDialogText(wrapped("outer", "middle", "inner")), QStringLiteral("inner."));
+    EXPECT_EQ(ErrorDialogText(wrapped("outer", "middle", "")), QStringLiteral("outer."));
+}
+
+TEST(ErrorDialogText, ShowsNothingForSilentOrForeignFailures)
+{
+    EXPECT_EQ(ErrorDialogText(std::make_exception_ptr(EAbort(QStringLiteral("cancelled")))), std::nullopt);
+    EXPECT_EQ(ErrorDialogText(std::make_exception_ptr(std::runtime_error("foreign"))), std::nullopt);
+}
+
+TEST(ErrorDialogText, ShowsAnEmptyMessageAsAnEmptyBox)
+{
+    EXPECT_EQ(ErrorDialogText(std::make_exception_ptr(EJPEG(QString()))), QString());
+}
+
+TEST(ErrorDialog, IsACriticalBoxWithOneOkUnderTheGivenCaption)
+{
+    const auto box = MakeErrorDialog(QStringLiteral("Picturedemo"), QStringLiteral("JPEG error #53."), nullptr);
+    EXPECT_EQ(box->windowTitle(), QStringLiteral("Picturedemo"));
+    EXPECT_EQ(box->text(), QStringLiteral("JPEG error #53."));
+    EXPECT_EQ(box->icon(), QMessageBox::Critical);
+    ASSERT_EQ(box->buttons().size(), 1);
+    EXPECT_EQ(box->standardButton(box->buttons().front()), QMessageBox::Ok);
+    EXPECT_EQ(box->windowModality(), Qt::ApplicationModal);
+}
+
+}

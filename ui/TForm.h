@@ -1,0 +1,57 @@
+#pragma once
+
+#include "ui/FormLayout.h"
+#include "ui/LayoutScaling.h"
+#include "ui/TButton.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class ResourceSet;
+
+// What the window needs to know of the screen to scale its layout.
+struct ScreenMetrics {
+    int pixelsPerInch { 96 };
+    // Height of the text "0" in a font, as the window system lays it out.
+    std::function<int(const QFont&)> textHeight;
+
+    static ScreenMetrics Primary();
+};
+
+// A top-level window built from a stored layout: the resource of type
+// RCDATA named after the window's class holds its settings and controls.
+class TForm : public QWidget {
+    Q_OBJECT
+
+public:
+    // Reads the stored layout, creating the controls it names and scaling
+    // them once for the screen. Throws EResNotFound ("Resource TForm1 not
+    // found") when there is no layout and EReadError when it is malformed.
+    void CreateFromLayout(const ResourceSet& resources, const ScreenMetrics& screen);
+
+    const QString& ClassName() const noexcept { return m_className; }
+    const ResourceSet& Resources() const noexcept { return *m_resources; }
+
+    int ClientWidth() const { return width(); }
+    int ClientHeight() const { return height(); }
+
+protected:
+    explicit TForm(QString className);
+
+    // Hands a control named in the layout to the field of that name.
+    virtual void BindComponent(const QString& name, QWidget& component) = 0;
+    // The handler the layout names for an event, or an empty function.
+    virtual TButton::NotifyEvent FindMethod(const QString& name) = 0;
+
+private:
+    struct Design;
+
+    void ApplyFormProperty(const LayoutProperty& property, Design& design);
+    QWidget& CreateControl(const LayoutObject& object, Design& design);
+    void ApplyControlProperty(QWidget& control, const LayoutProperty& property, ControlBounds& bounds);
+    [[noreturn]] void Unsupported(const LayoutProperty& property) const;
+
+    QString m_className;
+    const ResourceSet* m_resources { nullptr };
+};
