@@ -1,0 +1,70 @@
+#include "ui/TBitmap.h"
+
+#include "core/Exceptions.h"
+
+#include <cstring>
+
+namespace {
+
+// Far above any picture this program is meant to show, and far below what
+// would let one small file push the process out of memory.
+constexpr std::int64_t maxBitmapBytes = std::int64_t { 1 } << 30;
+
+QImage::Format imageFormat(TPixelFormat format)
+{
+    return format == TPixelFormat::pf24bit ? QImage::Format_BGR888 : QImage::Format_Indexed8;
+}
+
+EOutOfResources notEnoughMemory(int width, int height)
+{
+    return EOutOfResources(QStringLiteral("Not enough memory for a %1 × %2 picture").arg(width).arg(height));
+}
+
+} // namespace
+
+void TBitmap::CheckSize(int width, int height, TPixelFormat format)
+{
+    if (width <= 0 || height <= 0)
+        return;
+    const std::int64_t bytesPerPixel = format == TPixelFormat::pf24bit ? 3 : 1;
+    // Rows are padded to whole 32-bit words, as QImage lays them out.
+    const std::int64_t bytesPerLine = (width * bytesPerPixel + 3) / 4 * 4;
+    if (bytesPerLine * height > maxBitmapBytes)
+        throw notEnoughMemory(width, height);
+}
+
+void TBitmap::SetSize(int width, int height, TPixelFormat format)
+{
+    CheckSize(width, height, format);
+    if (width <= 0 || height <= 0) {
+        m_image = QImage();
+        m_pixelFormat = format;
+        return;
+    }
+    QImage image(width, height, imageFormat(format));
+    if (image.isNull())
+        throw notEnoughMemory(width, height);
+    // A decode that stops early leaves the rows it never reached as they are
+    // now, so a 24-bit bitmap starts white.
+    std::memset(image.bits(), format == TPixelFormat::pf24bit ? 0xFF : 0, static_cast<std::size_t>(image.sizeInBytes()));
+    m_image = std::move(image);
+    m_pixelFormat = format;
+}
+
+std::uint8_t* TBitmap::ScanLine(int row)
+{
+    Q_ASSERT(row >= 0 && row < Height());
+    return m_image.scanLine(row);
+}
+
+const std::uint8_t* TBitmap::ScanLine(int row) const
+{
+    Q_ASSERT(row >= 0 && row < Height());
+    return m_image.constScanLine(row);
+}
+
+void TBitmap::SetPalette(const QList<QRgb>& colours)
+{
+    Q_ASSERT(m_pixelFormat == TPixelFormat::pf8bit && colours.size() <= 256);
+    m_image.setColorTable(colours);
+}
