@@ -1,5 +1,7 @@
 #include "app/ApplicationTitle.h"
 
+#include "tests/QtPrinters.h"
+
 #include <gtest/gtest.h>
 
 namespace {

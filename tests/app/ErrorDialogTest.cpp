@@ -1,6 +1,8 @@
 #include "app/ErrorDialog.h"
 #include "core/Exceptions.h"
 
+#include "tests/QtPrinters.h"
+
 #include <gtest/gtest.h>
 
 #include <QMessageBox>

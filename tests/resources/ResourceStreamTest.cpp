@@ -2,6 +2,8 @@
 #include "resources/ResourceSet.h"
 #include "resources/TResourceStream.h"
 
+#include "tests/QtPrinters.h"
+
 #include <gtest/gtest.h>
 
 #include <array>

@@ -1,6 +1,8 @@
 #include "core/Exceptions.h"
 #include "ui/FormLayout.h"
 
+#include "tests/QtPrinters.h"
+
 #include <gtest/gtest.h>
 
 #include <string_view>

@@ -3,6 +3,8 @@
 #include "resources/ResourceSet.h"
 #include "ui/Unit1.h"
 
+#include "tests/QtPrinters.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>

@@ -1,0 +1,192 @@
+#include "app/TApplication.h"
+#include "resources/ResourceSet.h"
+#include "ui/TJPEGImage.h"
+#include "ui/Unit1.h"
+
+#include "tests/QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+
+#include <optional>
+#include <vector>
+
+namespace {
+
+std::span<const std::byte> shippedPicture()
+{
+    return ResourceSet::Executable().Find(ResourceType::RCData, "JPGIMAGE_1")->Bytes();
+}
+
+// The shipped resources with other bytes standing for the picture.
+class ResourcesWithPicture {
+public:
+    explicit ResourcesWithPicture(std::vector<std::byte> picture)
+        : m_picture(std::move(picture))
+    {
+        for (ResourceEntry entry : ResourceSet::Executable().Entries()) {
+            if (entry.name == "JPGIMAGE_1") {
+                entry.data = m_picture.data();
+                entry.size = m_picture.size();
+            }
+            m_entries.push_back(entry);
+        }
+        m_set.emplace(m_entries);
+    }
+    const ResourceSet& Set() const { return *m_set; }
+
+private:
+    std::vector<std::byte> m_picture;
+    std::vector<ResourceEntry> m_entries;
+    std::optional<ResourceSet> m_set;
+};
+
+class LoadPicture : public testing::Test {
+protected:
+    void Start(const ResourceSet& resources)
+    {
+        m_application = std::make_unique<TApplication>(resources, QStringLiteral("/usr/bin/PictureDemo"));
+        Application = m_application.get();
+        m_application->SetErrorPresenter([this](const QString&, const QString& text) { shown.push_back(text); });
+        m_application->CreateForm(Form1);
+        Form1->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Form1));
+    }
+
+    TJPEGImage* Graphic() const { return dynamic_cast<TJPEGImage*>(Form1->Image1->Picture().Graphic()); }
+
+    // Lets the repaint the press asked for happen, and the error dialog a
+    // failed paint defers until after it.
+    static void Repaint()
+    {
+        Form1->Image1->repaint();
+        QApplication::processEvents();
+    }
+
+    void TearDown() override
+    {
+        m_application.reset();
+        Form1 = nullptr;
+    }
+
+    std::vector<QString> shown;
+
+private:
+    std::unique_ptr<TApplication> m_application;
+};
+
+TEST_F(LoadPicture, PressLoadsTheStoredPictureAndReadsItsSize)
+{
+    Start(ResourceSet::Executable());
+    Form1->Button1->click();
+    ASSERT_NE(Graphic(), nullptr);
+    EXPECT_EQ(Graphic()->Width(), 159);
+    EXPECT_EQ(Graphic()->Height(), 228);
+    EXPECT_TRUE(shown.empty());
+}
+
+TEST_F(LoadPicture, EachPressReplacesTheGraphicAndReleasesTheOldOne)
+{
+    Start(ResourceSet::Executable());
+    const int before = TJPEGImage::InstanceCount();
+    Form1->Button1->click();
+    EXPECT_EQ(TJPEGImage::InstanceCount(), before + 1);
+    const TJPEGImage* first = Graphic();
+    Form1->Button1->click();
+    EXPECT_EQ(TJPEGImage::InstanceCount(), before + 1) << "the first press's graphic is still alive";
+    ASSERT_NE(Graphic(), nullptr);
+    EXPECT_NE(Graphic(), first);
+    EXPECT_EQ(Graphic()->Width(), 159);
+}
+
+std::vector<std::byte> bytes(std::initializer_list<int> values)
+{
+    std::vector<std::byte> out;
+    for (int v : values)
+        out.push_back(std::byte(v));
+    return out;
+}
+
+// The shipped picture up to, not including, its start-of-scan marker.
+std::vector<std::byte> cutBeforeScan()
+{
+    const auto picture = shippedPicture();
+    for (std::size_t i = 2; i + 1 < picture.size(); ++i) {
+        if (picture[i] == std::byte { 0xFF } && picture[i + 1] == std::byte { 0xDA })
+            return { picture.begin(), picture.begin() + static_cast<std::ptrdiff_t>(i) };
+    }
+    return {};
+}
+
+struct BadPicture {
+    const char* name;
+    std::vector<std::byte> picture;
+    const char* message; // shown on the press and again on the repaint
+};
+
+class LoadBadPicture : public LoadPicture, public testing::WithParamInterface<BadPicture> { };
+
+TEST_P(LoadBadPicture, IsReportedOnThePressAndAgainOnTheRepaint)
+{
+    const ResourcesWithPicture resources(GetParam().picture);
+    Start(resources.Set());
+    Form1->Button1->click();
+    ASSERT_EQ(shown.size(), 1U);
+    EXPECT_EQ(shown[0], QString::fromLatin1(GetParam().message));
+    ASSERT_NE(Graphic(), nullptr) << "the picture keeps the new graphic";
+    EXPECT_EQ(Graphic()->Width(), 0);
+    EXPECT_EQ(Graphic()->Height(), 0);
+
+    Repaint();
+    ASSERT_EQ(shown.size(), 2U);
+    EXPECT_EQ(shown[1], shown[0]);
+    Repaint();
+    EXPECT_EQ(shown.size(), 2U) << "a failed graphic is not decoded again";
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, LoadBadPicture,
+    testing::Values(
+        BadPicture { "NotStartingWithFFD8", bytes({ 0x89, 'P', 'N', 'G', 0x0D, 0x0A }), "JPEG error #53." },
+        BadPicture { "EndBeforeAnyPicture", bytes({ 0xFF, 0xD8, 0xFF, 0xD9 }), "JPEG error #51." },
+        BadPicture { "CutBeforeTheScan", cutBeforeScan(), "JPEG error #59." }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LoadPicture, ZeroBytesLoadQuietlyAndFailOnTheRepaint)
+{
+    const ResourcesWithPicture resources({});
+    Start(resources.Set());
+    Form1->Button1->click();
+    EXPECT_TRUE(shown.empty());
+    ASSERT_NE(Graphic(), nullptr);
+    EXPECT_EQ(Graphic()->Width(), 0);
+    Repaint();
+    ASSERT_EQ(shown.size(), 1U);
+    EXPECT_EQ(shown[0], QStringLiteral("JPEG error #42."));
+}
+
+TEST_F(LoadPicture, MissingPictureLeavesTheEarlierGraphicInPlace)
+{
+    Start(ResourceSet::Executable());
+    Form1->Button1->click();
+    const TGraphic* loaded = Graphic();
+    ASSERT_NE(loaded, nullptr);
+
+    // The same window, now reading from resources without the picture.
+    std::vector<ResourceEntry> entries;
+    for (const ResourceEntry& entry : ResourceSet::Executable().Entries())
+        if (entry.name != "JPGIMAGE_1")
+            entries.push_back(entry);
+    const ResourceSet withoutPicture { entries };
+    TForm1 other;
+    other.CreateFromLayout(withoutPicture, ScreenMetrics { 96, {} });
+    other.Image1->Picture().SetGraphic(loaded);
+    const TGraphic* kept = other.Image1->Picture().Graphic();
+    other.Button1->click();
+    ASSERT_EQ(shown.size(), 1U);
+    EXPECT_EQ(shown[0], QStringLiteral("Resource JpgImage_1 not found."));
+    EXPECT_EQ(other.Image1->Picture().Graphic(), kept);
+}
+
+}
