@@ -3,6 +3,7 @@
 #include "ui/TBitmap.h"
 #include "ui/TGraphic.h"
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -62,7 +63,7 @@ public:
 private:
     void readHeader();
     void decode();
-    void decodeInto(TBitmap& bitmap);
+    void decodeInto(TBitmap& bitmap, std::chrono::steady_clock::time_point started);
 
     static inline TJPEGPixelFormat s_defaultPixelFormat { TJPEGPixelFormat::jf24Bit };
     static inline int s_instanceCount { 0 };
