@@ -1,0 +1,285 @@
+#include "tests/ui/JpegTestPictures.h"
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+#include <jpeglib.h>
+
+namespace {
+
+struct JumpingErrors : jpeg_error_mgr {
+    std::jmp_buf jumpBuffer;
+};
+
+void jumpBack(j_common_ptr info)
+{
+    std::longjmp(static_cast<JumpingErrors*>(info->err)->jumpBuffer, 1);
+}
+
+// Warnings (a cut-off picture's) are expected; keep them off the test log.
+void ignoreMessage(j_common_ptr, int)
+{
+}
+
+std::string messageOf(j_common_ptr info)
+{
+    char text[JMSG_LENGTH_MAX];
+    info->err->format_message(info, text);
+    return text;
+}
+
+int componentsOf(TTestColours colours)
+{
+    switch (colours) {
+    case TTestColours::Colour:
+        return 3;
+    case TTestColours::Grayscale:
+        return 1;
+    case TTestColours::Cmyk:
+    case TTestColours::Ycck:
+        return 4;
+    case TTestColours::TwoComponents:
+        return 2;
+    case TTestColours::FiveComponents:
+        return 5;
+    }
+    return 0;
+}
+
+// The samples of one pixel of the pattern as the picture stores them.
+void patternSamples(const TTestPicture& picture, int x, int y, JSAMPLE* out)
+{
+    const auto [red, green, blue] = PatternRgb(x, y, picture.width, picture.height);
+    switch (picture.colours) {
+    case TTestColours::Colour:
+        out[0] = red;
+        out[1] = green;
+        out[2] = blue;
+        break;
+    case TTestColours::Grayscale:
+        out[0] = static_cast<JSAMPLE>((red * 299 + green * 587 + blue * 114) / 1000);
+        break;
+    case TTestColours::Cmyk:
+    case TTestColours::Ycck: {
+        // Inverted CMYK: stored = 255 - ink, so that red = C' × K' / 255.
+        const int black = std::max({ red, green, blue });
+        const auto scaled = [black](int value) {
+            return static_cast<JSAMPLE>(black == 0 ? 0 : (value * 255 + black / 2) / black);
+        };
+        out[0] = scaled(red);
+        out[1] = scaled(green);
+        out[2] = scaled(blue);
+        out[3] = static_cast<JSAMPLE>(black);
+        break;
+    }
+    case TTestColours::TwoComponents:
+    case TTestColours::FiveComponents:
+        for (int c = 0; c < componentsOf(picture.colours); ++c)
+            out[c] = static_cast<JSAMPLE>((red + c * 40) & 0xFF);
+        break;
+    }
+}
+
+// Each step below runs with libjpeg's failures landing back here as false;
+// the callers turn that into an exception once libjpeg has been left.
+bool compress(jpeg_compress_struct& info, const TTestPicture& picture, unsigned char** out, unsigned long* size)
+{
+    if (setjmp(static_cast<JumpingErrors*>(info.err)->jumpBuffer) != 0)
+        return false;
+    jpeg_create_compress(&info);
+    jpeg_mem_dest(&info, out, size);
+    info.image_width = static_cast<JDIMENSION>(picture.width);
+    info.image_height = static_cast<JDIMENSION>(picture.height);
+    info.input_components = componentsOf(picture.colours);
+    switch (picture.colours) {
+    case TTestColours::Colour:
+        info.in_color_space = JCS_RGB;
+        break;
+    case TTestColours::Grayscale:
+        info.in_color_space = JCS_GRAYSCALE;
+        break;
+    case TTestColours::Cmyk:
+    case TTestColours::Ycck:
+        info.in_color_space = JCS_CMYK;
+        break;
+    default:
+        info.in_color_space = JCS_UNKNOWN;
+        break;
+    }
+    jpeg_set_defaults(&info);
+    if (picture.colours == TTestColours::Ycck)
+        jpeg_set_colorspace(&info, JCS_YCCK);
+    if (picture.colours == TTestColours::Cmyk || picture.colours == TTestColours::Ycck)
+        info.write_Adobe_marker = picture.adobeMarker ? TRUE : FALSE;
+    if (picture.colours == TTestColours::Colour && !picture.subsampled) {
+        info.comp_info[0].h_samp_factor = 1;
+        info.comp_info[0].v_samp_factor = 1;
+    }
+    jpeg_set_quality(&info, picture.quality, TRUE);
+    if (picture.progressive) {
+        jpeg_simple_progression(&info);
+    } else if (info.num_components > MAX_COMPS_IN_SCAN) {
+        // A scan holds at most four components: one scan for each.
+        auto* scans = static_cast<jpeg_scan_info*>(info.mem->alloc_small(reinterpret_cast<j_common_ptr>(&info),
+            JPOOL_PERMANENT, sizeof(jpeg_scan_info) * static_cast<std::size_t>(info.num_components)));
+        for (int c = 0; c < info.num_components; ++c)
+            scans[c] = jpeg_scan_info { 1, { c }, 0, DCTSIZE2 - 1, 0, 0 };
+        info.scan_info = scans;
+        info.num_scans = info.num_components;
+    }
+    jpeg_start_compress(&info, TRUE);
+    // Buffers come from libjpeg's pool: a longjmp would skip a destructor.
+    if (picture.commentBytes > 0) {
+        const auto length = static_cast<std::size_t>(picture.commentBytes);
+        auto* comment = static_cast<JOCTET*>(info.mem->alloc_large(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE, length));
+        std::memset(comment, 'c', length);
+        jpeg_write_marker(&info, JPEG_COM, comment, static_cast<unsigned>(length));
+    }
+    const int components = info.input_components;
+    JSAMPARRAY row = info.mem->alloc_sarray(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
+        static_cast<JDIMENSION>(picture.width * components), 1);
+    while (info.next_scanline < info.image_height) {
+        for (int x = 0; x < picture.width; ++x)
+            patternSamples(picture, x, static_cast<int>(info.next_scanline), row[0] + x * components);
+        jpeg_write_scanlines(&info, row, 1);
+    }
+    jpeg_finish_compress(&info);
+    return true;
+}
+
+bool decompress(jpeg_decompress_struct& info, std::span<const std::uint8_t> jpeg, bool quantise, TDecodedPicture& out)
+{
+    if (setjmp(static_cast<JumpingErrors*>(info.err)->jumpBuffer) != 0)
+        return false;
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, jpeg.data(), static_cast<unsigned long>(jpeg.size()));
+    jpeg_read_header(&info, TRUE);
+    info.dct_method = JDCT_FLOAT;
+    info.do_fancy_upsampling = TRUE;
+    info.do_block_smoothing = TRUE;
+    if (quantise) {
+        info.quantize_colors = TRUE;
+        info.desired_number_of_colors = 236;
+        info.two_pass_quantize = TRUE;
+        info.dither_mode = JDITHER_FS;
+    }
+    jpeg_start_decompress(&info);
+    out.width = static_cast<int>(info.output_width);
+    out.height = static_cast<int>(info.output_height);
+    out.samplesPerPixel = info.output_components;
+    const std::size_t rowSize = static_cast<std::size_t>(out.width * out.samplesPerPixel);
+    out.samples.assign(rowSize * static_cast<std::size_t>(out.height), 0);
+    if (quantise) {
+        for (int i = 0; i < info.actual_number_of_colors; ++i) {
+            const int last = info.out_color_components - 1;
+            out.colourMap.push_back({ info.colormap[0][i], info.colormap[std::min(1, last)][i], info.colormap[std::min(2, last)][i] });
+        }
+    }
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW rows[] { &out.samples[rowSize * info.output_scanline] };
+        jpeg_read_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_decompress(&info);
+    return true;
+}
+
+} // namespace
+
+std::array<std::uint8_t, 3> PatternRgb(int x, int y, int width, int height)
+{
+    const int across = std::max(1, width - 1);
+    const int down = std::max(1, height - 1);
+    return {
+        static_cast<std::uint8_t>(40 + x * 200 / across),
+        static_cast<std::uint8_t>(230 - y * 190 / down),
+        static_cast<std::uint8_t>(60 + (x + y) * 150 / (across + down)),
+    };
+}
+
+std::vector<std::uint8_t> MakeJpeg(const TTestPicture& picture)
+{
+    JumpingErrors errors;
+    jpeg_compress_struct info {};
+    info.err = jpeg_std_error(&errors);
+    errors.error_exit = jumpBack;
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    const bool made = compress(info, picture, &buffer, &size);
+    const std::string failure = made ? std::string() : messageOf(reinterpret_cast<j_common_ptr>(&info));
+    jpeg_destroy_compress(&info);
+    std::vector<std::uint8_t> bytes(buffer, buffer + (made ? size : 0));
+    std::free(buffer);
+    if (!made)
+        throw std::runtime_error("making a test JPEG: " + failure);
+    return bytes;
+}
+
+TDecodedPicture ReferenceDecode(std::span<const std::uint8_t> jpeg, bool quantise)
+{
+    JumpingErrors errors;
+    jpeg_decompress_struct info {};
+    info.err = jpeg_std_error(&errors);
+    errors.error_exit = jumpBack;
+    errors.emit_message = ignoreMessage;
+    TDecodedPicture out;
+    const bool decoded = decompress(info, jpeg, quantise, out);
+    const std::string failure = decoded ? std::string() : messageOf(reinterpret_cast<j_common_ptr>(&info));
+    jpeg_destroy_decompress(&info);
+    if (!decoded)
+        throw std::runtime_error("reference decode: " + failure);
+    return out;
+}
+
+std::size_t MarkerOffset(std::span<const std::uint8_t> jpeg, std::uint8_t marker)
+{
+    for (std::size_t i = 0; i + 1 < jpeg.size(); ++i) {
+        if (jpeg[i] == 0xFF && jpeg[i + 1] == marker)
+            return i;
+    }
+    return jpeg.size();
+}
+
+void SetFrameSize(std::vector<std::uint8_t>& jpeg, int width, int height)
+{
+    std::size_t frame = jpeg.size();
+    for (const std::uint8_t marker : { 0xC0, 0xC1, 0xC2 })
+        frame = std::min(frame, MarkerOffset(jpeg, marker));
+    if (frame + 9 > jpeg.size())
+        throw std::runtime_error("no frame header to resize");
+    // FF Cn, length (2), precision (1), height (2), width (2), big-endian.
+    jpeg[frame + 5] = static_cast<std::uint8_t>(height >> 8);
+    jpeg[frame + 6] = static_cast<std::uint8_t>(height);
+    jpeg[frame + 7] = static_cast<std::uint8_t>(width >> 8);
+    jpeg[frame + 8] = static_cast<std::uint8_t>(width);
+}
+
+std::int32_t TBytesStream::Read(void* buffer, std::int32_t count)
+{
+    if (count <= 0 || m_position < 0 || m_position >= Size())
+        return 0;
+    const std::int32_t copied = std::min(count, Size() - m_position);
+    std::memcpy(buffer, m_bytes.data() + m_position, static_cast<std::size_t>(copied));
+    m_position += copied;
+    return copied;
+}
+
+std::int32_t TBytesStream::Seek(std::int32_t offset, TSeekOrigin origin)
+{
+    switch (origin) {
+    case TSeekOrigin::soBeginning:
+        m_position = offset;
+        break;
+    case TSeekOrigin::soCurrent:
+        m_position += offset;
+        break;
+    case TSeekOrigin::soEnd:
+        m_position = Size() + offset;
+        break;
+    }
+    return m_position;
+}
