@@ -10,6 +10,12 @@ namespace {
 // The source hands libjpeg the bytes in pieces of this size.
 constexpr std::size_t chunkSize = 4096;
 
+// libjpeg's own working memory: whole-picture buffers (the coefficients of a
+// progressive picture, the two-pass quantiser's copy) are refused beyond
+// this, so a small file declaring a huge picture fails with libjpeg's error
+// instead of exhausting the machine. It has no backing store to fall back on.
+constexpr long workingMemoryLimit = 1L << 30;
+
 } // namespace
 
 TJpegDecompressor::TJpegDecompressor(std::span<const std::uint8_t> data)
@@ -32,6 +38,7 @@ TJpegDecompressor::TJpegDecompressor(std::span<const std::uint8_t> data)
         jpeg_destroy_decompress(&m_info);
         throw;
     }
+    m_info.mem->max_memory_to_use = workingMemoryLimit;
 
     m_source.data = data;
     m_source.init_source = initSource;
