@@ -8,6 +8,8 @@ class QObject;
 
 // A push button that clicks on Enter as well as Space while it has the focus,
 // and hands its click to a handler inside the program's event guard.
+// Assistive technology knows it by its caption, and its press action is an
+// animated click that reaches the handler as a mouse click does.
 class TButton : public QPushButton {
     Q_OBJECT
 

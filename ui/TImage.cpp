@@ -2,8 +2,24 @@
 
 #include "core/EventGuard.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QMetaObject>
 #include <QPainter>
+
+namespace {
+
+// Qt would present a plain widget as a client area; a screen reader should
+// announce the picture area as an image, as it does a label showing a pixmap.
+QAccessibleInterface* PictureAreaAccessible(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("TImage") && object && object->isWidgetType())
+        // Qt's accessibility cache owns and deletes the interface.
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Graphic);
+    return nullptr;
+}
+
+}
 
 TImage::TImage(QWidget* parent)
     : QWidget(parent)
@@ -11,6 +27,12 @@ TImage::TImage(QWidget* parent)
     setFocusPolicy(Qt::NoFocus);
     // The parent's background shows wherever the picture does not cover.
     setAttribute(Qt::WA_OpaquePaintEvent, false);
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(PictureAreaAccessible);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled);
+    setAccessibleName(QStringLiteral("Picture"));
     m_picture.SetOnChange([this] { PictureChanged(); });
     // With incremental display off, progress reports change nothing on screen:
     // the picture appears whole once decoded.
@@ -19,10 +41,26 @@ TImage::TImage(QWidget* parent)
 
 void TImage::PictureChanged()
 {
+    DescribePicture();
     // A graphic that reports a change while we draw it (its palette, once
     // decoded) is already being shown; asking again would loop.
     if (!m_drawing)
         update();
+}
+
+void TImage::DescribePicture()
+{
+    // Only a picture whose header was read has a size to tell; an empty area
+    // has no description at all.
+    const int width = m_picture.Width();
+    const int height = m_picture.Height();
+    const QString description = width > 0 && height > 0
+        ? QStringLiteral("%1 × %2 pixels").arg(width).arg(height)
+        : QString();
+    // Qt tells assistive technology of every change, so only real ones are
+    // made: a graphic also reports changes while it is drawn.
+    if (description != accessibleDescription())
+        setAccessibleDescription(description);
 }
 
 void TImage::paintEvent(QPaintEvent*)

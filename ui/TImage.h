@@ -6,6 +6,8 @@
 
 // The picture area: draws its picture's graphic at its top-left corner at
 // natural size, clipped to its own bounds. It never takes the focus.
+// Assistive technology sees it as a graphic named "Picture", described by the
+// size of the picture it shows.
 class TImage : public QWidget {
     Q_OBJECT
 
@@ -22,6 +24,7 @@ protected:
 
 private:
     void PictureChanged();
+    void DescribePicture();
 
     TPicture m_picture;
     bool m_drawing { false };

@@ -1,0 +1,56 @@
+# Install rules and the Debian package.
+#
+# `cmake --install <build> --prefix P` puts the program, its launcher and its
+# icon under P; `cpack` in the build folder makes a .deb of the same files.
+# Only the program itself is installed: tests and test programs stay in the
+# build tree.
+
+include(GNUInstallDirs)
+
+set(PICTUREDEMO_VERSION 1.0.0)
+set(PICTUREDEMO_MAINTAINER "Seed 4c22c17d maintainers <maintainers@users.noreply.c-seed-4c22c17d.example>"
+    CACHE STRING "Maintainer named in the Debian package")
+
+# The launcher's icon is the executable's own MAINICON, exported at build time,
+# so that the program and the menu can never show different icons.
+set(PICTUREDEMO_ICON_SIZE 32)
+add_executable(PictureDemoExportIcon packaging/ExportIcon.cpp)
+target_link_libraries(PictureDemoExportIcon PRIVATE picturedemo_core picturedemo_resources)
+set(picturedemo_icon "${PROJECT_BINARY_DIR}/packaging/picturedemo.png")
+add_custom_command(OUTPUT "${picturedemo_icon}"
+    COMMAND "${CMAKE_COMMAND}" -E make_directory "${PROJECT_BINARY_DIR}/packaging"
+    COMMAND PictureDemoExportIcon ${PICTUREDEMO_ICON_SIZE} "${picturedemo_icon}"
+    DEPENDS PictureDemoExportIcon
+    COMMENT "Exporting MAINICON as ${PICTUREDEMO_ICON_SIZE}x${PICTUREDEMO_ICON_SIZE} PNG"
+    VERBATIM)
+add_custom_target(picturedemo_icon ALL DEPENDS "${picturedemo_icon}")
+
+install(TARGETS PictureDemo RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
+install(FILES packaging/PictureDemo.desktop
+    DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
+install(FILES "${picturedemo_icon}"
+    DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/${PICTUREDEMO_ICON_SIZE}x${PICTUREDEMO_ICON_SIZE}/apps")
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME picturedemo)
+set(CPACK_PACKAGE_VERSION "${PICTUREDEMO_VERSION}")
+set(CPACK_PACKAGE_VENDOR "PictureDemo")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "shows a picture stored inside the program")
+set(CPACK_PACKAGE_CONTACT "${PICTUREDEMO_MAINTAINER}")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${PICTUREDEMO_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# The summary above is the first line; CPack indents this body for the control file.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+"PictureDemo is a one-window desktop program that carries a JPEG picture in
+its own executable and shows it, decoded through libjpeg at its natural size,
+when its button is pressed.")
+# dpkg-shlibdeps finds the libraries the executable links (Qt 6 Widgets,
+# libjpeg-turbo, ...). What it cannot see: Qt loads its window-system plugins
+# at run time, and the Korean caption needs a font with Hangul.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-noto-cjk")
+include(CPack)

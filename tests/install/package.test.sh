@@ -1,0 +1,161 @@
+#!/usr/bin/env bash
+# The program as a user gets it: installed into a prefix, the launcher and the
+# icon beside it, and as a Debian package whose unpacked program starts, shows
+# its window under the class the launcher names, and ends with status 0 when
+# that window is closed. Runs through tests/window/run-in-xvfb.
+set -euo pipefail
+source "$(dirname "$0")/../window/lib.sh"
+
+IDENTIFY=/usr/bin/identify
+# cpack first brings the build tree up to date, which after a build does
+# nothing, then installs into its own staging folder and runs dpkg-shlibdeps:
+# seconds, not minutes.
+CPACK_LIMIT=${PICTUREDEMO_CPACK_LIMIT:-120}
+
+# The files both the install and the package must hold, relative to the prefix.
+DESKTOP_FILE=share/applications/PictureDemo.desktop
+ICON_DIR=share/icons/hicolor/32x32/apps
+
+# desktop_key FILE KEY — the value of KEY in the [Desktop Entry] group.
+desktop_key() {
+    sed -n '/^\[Desktop Entry\]$/,/^\[/{s/^'"$2"'=//p}' "$1"
+}
+
+# files_under DIR — the regular files and links under DIR, relative to it, sorted.
+files_under() {
+    (cd "$1" && find . \( -type f -o -type l \) | sed 's|^\./||' | LC_ALL=C sort)
+}
+
+# check_icon FILE — a 32 x 32 PNG that is the executable's MAINICON: every
+# pixel the icon's mask marks transparent is fully transparent, every other one
+# opaque and of the icon's colour. Decoded here independently of the program,
+# from the icon image named in the resource table.
+check_icon() {
+    local png=$1 facts table icon
+    facts=$("$IDENTIFY" -format '%m %w %h' "$png") || fail "identify cannot read $png"
+    [[ $facts == "PNG 32 32" ]] || fail "$png is '$facts', expected a 32 x 32 PNG"
+
+    table=$SOURCE_DIR/resources/PictureDemo.resources
+    icon=$(awk '$1 == "ICON" { print $4 }' "$table")
+    [[ $(wc -l <<<"$icon") -eq 1 && -n $icon ]] || fail "expected one ICON in $table, found: $icon"
+    "$CONVERT" "$png" -depth 8 "rgba:$TEST_TMP/icon.rgba"
+    python3 - "$SOURCE_DIR/resources/$icon" "$TEST_TMP/icon.rgba" <<'EOF' || fail "the installed icon is not MAINICON"
+import struct, sys
+icon = open(sys.argv[1], "rb").read()
+rgba = open(sys.argv[2], "rb").read()
+header, width, doubled, _, bits = struct.unpack_from("<IiiHH", icon)
+height = doubled // 2
+assert (header, width, height, bits) == (40, 32, 32, 32), (header, width, height, bits)
+colour_stride, mask_stride = width * 4, (width + 31) // 32 * 4
+mask_at = 40 + colour_stride * height
+transparent = 0
+for y in range(height):
+    row = height - 1 - y  # stored bottom-up
+    for x in range(width):
+        masked = icon[mask_at + row * mask_stride + x // 8] >> (7 - x % 8) & 1
+        b, g, r = icon[40 + row * colour_stride + x * 4:][:3]
+        pr, pg, pb, pa = rgba[(y * width + x) * 4:][:4]
+        if masked:
+            transparent += 1
+            if pa != 0:
+                sys.exit(f"pixel {x},{y}: alpha {pa}, the mask says transparent")
+        elif (pr, pg, pb, pa) != (r, g, b, 255):
+            sys.exit(f"pixel {x},{y}: {(pr, pg, pb, pa)}, the icon has {(r, g, b, 255)}")
+if not 0 < transparent < width * height:
+    sys.exit(f"{transparent} transparent pixels: the mask gives no transparency")
+EOF
+}
+
+# check_prefix DIR — the program, its launcher and its icon, and nothing else.
+check_prefix() {
+    local prefix=$1 launcher=$1/$DESKTOP_FILE exec icon wm_class expected
+    [[ -f $launcher ]] || fail "no launcher $DESKTOP_FILE under $prefix"
+    desktop-file-validate "$launcher" >"$TEST_TMP/validate.log" 2>&1 ||
+        fail "desktop-file-validate rejects the launcher: $(cat "$TEST_TMP/validate.log")"
+    # Hints pass validation but still mean a flaw in the launcher.
+    [[ ! -s $TEST_TMP/validate.log ]] || fail "desktop-file-validate: $(cat "$TEST_TMP/validate.log")"
+
+    exec=$(desktop_key "$launcher" Exec)
+    [[ $exec == PictureDemo ]] || fail "launcher runs '$exec', expected the program without arguments"
+    [[ $(desktop_key "$launcher" Terminal) == false ]] || fail "launcher asks for a terminal"
+    icon=$(desktop_key "$launcher" Icon)
+    wm_class=$(desktop_key "$launcher" StartupWMClass)
+    [[ -n $icon && -n $wm_class && -n $(desktop_key "$launcher" Categories) ]] ||
+        fail "launcher lacks Icon, StartupWMClass or Categories"
+
+    [[ -x $prefix/bin/$exec ]] || fail "no executable bin/$exec under $prefix"
+    file -b "$prefix/bin/$exec" | grep -q '^ELF .*executable' ||
+        fail "bin/$exec is $(file -b "$prefix/bin/$exec")"
+    check_icon "$prefix/$ICON_DIR/$icon.png"
+
+    expected=$(printf '%s\n' "bin/$exec" "$DESKTOP_FILE" "$ICON_DIR/$icon.png" | LC_ALL=C sort)
+    [[ $(files_under "$prefix") == "$expected" ]] || fail "$prefix holds other files than expected:
+$(diff <(echo "$expected") <(files_under "$prefix") || true)"
+}
+
+# --- cmake --install ------------------------------------------------------------
+
+prefix=$TEST_TMP/prefix
+cmake --install "$PICTUREDEMO_BUILD" --prefix "$prefix" >"$TEST_TMP/install.log" 2>&1 ||
+    fail "cmake --install failed: $(cat "$TEST_TMP/install.log")"
+check_prefix "$prefix"
+note "install into a prefix: program, launcher and icon only"
+
+# --- cpack -G DEB ------------------------------------------------------------------
+
+packages=$TEST_TMP/packages
+cpack_status=0
+(cd "$PICTUREDEMO_BUILD" && timeout "$CPACK_LIMIT" cpack -G DEB -B "$packages") >"$TEST_TMP/cpack.log" 2>&1 ||
+    cpack_status=$?
+((cpack_status != 124)) || fail "cpack did not finish within ${CPACK_LIMIT}s: was the build tree out of date?"
+((cpack_status == 0)) || fail "cpack failed: $(tail -20 "$TEST_TMP/cpack.log")"
+debs=("$packages"/*.deb)
+[[ ${#debs[@]} -eq 1 && -f ${debs[0]} ]] || fail "cpack made ${#debs[@]} packages: ${debs[*]}"
+deb=${debs[0]}
+
+field() { dpkg-deb -f "$deb" "$1"; }
+[[ $(field Package) == picturedemo ]] || fail "package name $(field Package)"
+[[ -n $(field Version) && -n $(field Maintainer) && -n $(field Description) ]] ||
+    fail "package lacks a version, maintainer or description"
+[[ $(field Section) == graphics ]] || fail "section $(field Section)"
+[[ $(field Architecture) == "$(dpkg --print-architecture)" ]] || fail "architecture $(field Architecture)"
+
+# Each dependency by name, without its version; each must be a package that
+# exists and, since the program runs here, is installed.
+depends=$(field Depends)
+mapfile -t needed < <(tr ',' '\n' <<<"$depends" | sed 's/([^)]*)//; s/^ *//; s/ *$//' | grep -v '^$')
+for package in libqt6widgets6 libjpeg62-turbo fonts-noto-cjk qt6-qpa-plugins; do
+    printf '%s\n' "${needed[@]}" | grep -qx "$package" || fail "Depends lacks $package: $depends"
+done
+for package in "${needed[@]}"; do
+    [[ $(dpkg-query -W -f='${Status}' "$package" 2>/dev/null) == "install ok installed" ]] ||
+        fail "Depends names $package, which is not an installed package: $depends"
+done
+note "package $(basename "$deb"), Depends: $depends"
+
+unpacked=$TEST_TMP/unpacked
+dpkg-deb -x "$deb" "$unpacked"
+[[ -d $unpacked/usr ]] || fail "the package installs outside /usr: $(files_under "$unpacked")"
+check_prefix "$unpacked/usr"
+file -b "$unpacked/usr/bin/PictureDemo" | grep -q ', stripped' || fail "the packaged program is not stripped"
+note "package holds program, launcher and icon under /usr"
+
+# --- the unpacked program, started as the launcher starts it -------------------------
+
+launcher=$unpacked/usr/$DESKTOP_FILE
+PATH="$unpacked/usr/bin:$PATH" start_program "$(desktop_key "$launcher" Exec)"
+window=$(wait_for_window "$PROGRAM_PID" Form1)
+running=$(readlink "/proc/$PROGRAM_PID/exe")
+[[ $running == "$unpacked/usr/bin/PictureDemo" ]] || fail "the launcher's command ran $running"
+# WM_CLASS(STRING) = "instance", "class": docks match StartupWMClass with the class.
+wm_class=$(xprop -id "$window" WM_CLASS | sed -n 's/^WM_CLASS(STRING) = "[^"]*", "\([^"]*\)"$/\1/p')
+[[ -n $wm_class ]] || fail "window has no WM_CLASS: $(xprop -id "$window" WM_CLASS)"
+[[ $wm_class == "$(desktop_key "$launcher" StartupWMClass)" ]] ||
+    fail "window class '$wm_class', launcher's StartupWMClass '$(desktop_key "$launcher" StartupWMClass)'"
+
+xdotool windowactivate --sync "$window"
+key alt+F4
+expect_exit "$PROGRAM_PID" 0
+wait_window_gone "$window"
+note "unpacked program shows Form1 (WM_CLASS class $wm_class) and exits with 0 when closed"
+note "passed"

@@ -1,0 +1,195 @@
+// What assistive technology sees of the window, through the same accessibility
+// interfaces that Qt's AT-SPI bridge reads.
+#include "app/TApplication.h"
+#include "resources/ResourceSet.h"
+#include "resources/TResourceStream.h"
+#include "ui/TJPEGImage.h"
+#include "ui/Unit1.h"
+
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QTest>
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+// The shipped resources with one RCDATA entry given other bytes, or left out
+// when there are none.
+class EditedResources {
+public:
+    EditedResources(std::string_view name, std::span<const std::byte> bytes)
+    {
+        for (ResourceEntry entry : ResourceSet::Executable().Entries()) {
+            if (entry.type == ResourceType::RCData && entry.name == name) {
+                if (bytes.empty())
+                    continue;
+                entry.data = bytes.data();
+                entry.size = bytes.size();
+            }
+            m_entries.push_back(entry);
+        }
+        m_set.emplace(m_entries);
+    }
+    const ResourceSet& Set() const { return *m_set; }
+
+private:
+    std::vector<ResourceEntry> m_entries;
+    std::optional<ResourceSet> m_set;
+};
+
+std::span<const std::byte> ShippedBytes(std::string_view name)
+{
+    return ResourceSet::Executable().Find(ResourceType::RCData, name)->Bytes();
+}
+
+constexpr std::array<std::byte, 16> notAJpeg { std::byte { 'G' }, std::byte { 'I' }, std::byte { 'F' }, std::byte { '8' },
+    std::byte { '9' }, std::byte { 'a' } };
+
+class Accessibility : public testing::Test {
+protected:
+    void Start(const ResourceSet& resources)
+    {
+        m_application = std::make_unique<TApplication>(resources, QStringLiteral("/usr/bin/PictureDemo"));
+        Application = m_application.get();
+        m_application->SetErrorPresenter([this](const QString&, const QString& text) { shown.push_back(text); });
+        m_application->CreateForm(Form1);
+        Form1->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Form1));
+    }
+
+    void TearDown() override
+    {
+        m_application.reset();
+        Form1 = nullptr;
+    }
+
+    static QAccessibleInterface* Button() { return QAccessible::queryAccessibleInterface(Form1->Button1); }
+    static QAccessibleInterface* PictureArea() { return QAccessible::queryAccessibleInterface(Form1->Image1); }
+
+    // Presses the button as a screen reader does and waits for the press to
+    // end: Qt animates it, so the click comes from a timer.
+    void PressThroughAccessibility()
+    {
+        QAccessibleActionInterface* actions = Button()->actionInterface();
+        ASSERT_NE(actions, nullptr);
+        actions->doAction(QAccessibleActionInterface::pressAction());
+        EXPECT_TRUE(Form1->Button1->isDown()) << "the press is not shown";
+        ASSERT_TRUE(QTest::qWaitFor([] { return !Form1->Button1->isDown(); }, 2000));
+    }
+
+    std::vector<QString> shown;
+
+private:
+    std::unique_ptr<TApplication> m_application;
+};
+
+TEST_F(Accessibility, WindowOffersTheButtonAndThePictureArea)
+{
+    Start(ResourceSet::Executable());
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(Form1);
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(Button(), nullptr);
+    ASSERT_NE(PictureArea(), nullptr);
+    EXPECT_GE(window->indexOfChild(Button()), 0);
+    EXPECT_GE(window->indexOfChild(PictureArea()), 0);
+    EXPECT_EQ(Button()->parent(), window);
+    EXPECT_EQ(PictureArea()->parent(), window);
+}
+
+TEST_F(Accessibility, ButtonIsAPushButtonNamedByItsCaption)
+{
+    Start(ResourceSet::Executable());
+    QAccessibleInterface* button = Button();
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->role(), QAccessible::PushButton);
+    EXPECT_EQ(button->text(QAccessible::Name), QStringLiteral("리소스에서 이미지 읽기"));
+    EXPECT_TRUE(button->state().focusable);
+    ASSERT_NE(button->actionInterface(), nullptr);
+    EXPECT_TRUE(button->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+}
+
+TEST_F(Accessibility, PressActionRunsTheClickHandlerOnce)
+{
+    const EditedResources withoutPicture("JPGIMAGE_1", {});
+    Start(withoutPicture.Set());
+    PressThroughAccessibility();
+    ASSERT_EQ(shown.size(), 1U);
+    EXPECT_EQ(shown[0], QStringLiteral("Resource JpgImage_1 not found."));
+}
+
+TEST_F(Accessibility, PictureAreaIsANamedGraphicWithoutDescriptionWhileEmpty)
+{
+    Start(ResourceSet::Executable());
+    QAccessibleInterface* area = PictureArea();
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(area->role(), QAccessible::Graphic);
+    EXPECT_EQ(area->text(QAccessible::Name), QStringLiteral("Picture"));
+    EXPECT_EQ(area->text(QAccessible::Description), QString());
+    EXPECT_FALSE(area->state().focusable);
+}
+
+struct PressCase {
+    const char* name;
+    std::span<const std::byte> picture; // the bytes stored as JPGIMAGE_1; empty: none stored
+    const char* description;
+    bool failureShown;
+};
+
+void PrintTo(const PressCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class AccessibilityAfterPress : public Accessibility, public testing::WithParamInterface<PressCase> { };
+
+TEST_P(AccessibilityAfterPress, PictureAreaDescribesTheSizeShown)
+{
+    const PressCase& c = GetParam();
+    const EditedResources resources("JPGIMAGE_1", c.picture);
+    Start(resources.Set());
+    PressThroughAccessibility();
+    EXPECT_EQ(PictureArea()->text(QAccessible::Description), QString::fromUtf8(c.description));
+    EXPECT_EQ(shown.size(), c.failureShown ? 1U : 0U);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, AccessibilityAfterPress,
+    testing::Values(
+        PressCase { "Shipped", ShippedBytes("JPGIMAGE_1"), "159 × 228 pixels", false },
+        PressCase { "Banner", ShippedBytes("JPGIMAGE_2"), "334 × 39 pixels", false },
+        PressCase { "NotAJpeg", notAJpeg, "", true },
+        PressCase { "Missing", {}, "", true }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Accessibility, DescriptionFollowsEveryChangeOfPicture)
+{
+    Start(ResourceSet::Executable());
+    PressThroughAccessibility();
+    ASSERT_EQ(PictureArea()->text(QAccessible::Description), QStringLiteral("159 × 228 pixels"));
+
+    TPicture& picture = Form1->Image1->Picture();
+    picture.SetGraphic(nullptr);
+    EXPECT_EQ(PictureArea()->text(QAccessible::Description), QString());
+
+    const TJPEGImage banner;
+    picture.SetGraphic(&banner);
+    EXPECT_EQ(PictureArea()->text(QAccessible::Description), QString()) << "described before its header was read";
+    TResourceStream stream(ResourceSet::Executable(), QStringLiteral("JpgImage_2"), ResourceType::RCData);
+    picture.Graphic()->LoadFromStream(stream);
+    EXPECT_EQ(PictureArea()->text(QAccessible::Description), QStringLiteral("334 × 39 pixels"));
+
+    // Drawing decodes the picture, which reports a change of its own; the
+    // description must survive it unchanged.
+    Form1->Image1->repaint();
+    EXPECT_EQ(PictureArea()->text(QAccessible::Description), QStringLiteral("334 × 39 pixels"));
+}
+
+}

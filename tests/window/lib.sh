@@ -1,0 +1,297 @@
+# shellcheck shell=bash disable=SC2034  # the scripts use what this defines
+# Helpers of the real-window tests, sourced by every *.test.sh. run-in-xvfb
+# starts the scripts with DISPLAY naming a private X server under icewm.
+#
+# Every wait here is bounded: a condition is re-checked until it holds or its
+# time is up, and then the test fails saying what it waited for.
+
+: "${DISPLAY:?the window tests run through tests/window/run-in-xvfb}"
+: "${PICTUREDEMO_BUILD:?PICTUREDEMO_BUILD must name the build directory}"
+: "${PICTUREDEMO_TESTS:=$PICTUREDEMO_BUILD/tests}"
+
+shopt -s inherit_errexit
+
+WINDOW_TESTS_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+SOURCE_DIR=$(cd "$WINDOW_TESTS_DIR/../.." && pwd)
+PROGRAM=$PICTUREDEMO_BUILD/PictureDemo
+
+# ImageMagick 6 by absolute path: another `convert` may come first on PATH.
+CONVERT=/usr/bin/convert
+COMPARE=/usr/bin/compare
+IMPORT=/usr/bin/import
+
+# The default bound of a wait, in seconds.
+LIMIT=${PICTUREDEMO_WAIT_LIMIT:-5}
+
+# What the stored layout says, in client pixels at 96 dpi.
+CLIENT_SIZE=514x348
+BUTTON=169x25+32+8
+BUTTON_CENTRE=(116 20)
+PICTURE_AREA=433x265+32+64
+# The test's picture, 159 x 228, drawn at the picture area's top-left corner.
+PICTURE=159x228+32+64
+
+TEST_NAME=$(basename "$0" .test.sh)
+TEST_TMP=$(mktemp -d "${TMPDIR:-/tmp}/picturedemo-$TEST_NAME.XXXXXX")
+_started=()
+_runs=0
+
+_alive() {
+    local stat
+    stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
+    stat=${stat##*) }
+    [[ ${stat%% *} != Z ]]
+}
+
+_cleanup() {
+    local status=$? pid
+    trap - EXIT
+    for pid in "${_started[@]}"; do
+        kill -TERM "$pid" 2>/dev/null || true
+    done
+    for pid in "${_started[@]}"; do
+        for _ in $(seq 40); do
+            _alive "$pid" || break
+            sleep 0.05
+        done
+        kill -KILL "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
+    if ((status != 0)); then
+        # What the failing test saw stays for a look: its screenshots and the
+        # program's output.
+        local kept
+        kept=$(mktemp -d "${TMPDIR:-/tmp}/picturedemo-$TEST_NAME-failed.XXXXXX")
+        cp -r "$TEST_TMP/." "$kept/" 2>/dev/null || true
+        echo "$TEST_NAME: screenshots and program output kept in $kept" >&2
+    fi
+    rm -rf "$TEST_TMP"
+    exit "$status"
+}
+trap _cleanup EXIT
+
+fail() {
+    echo "FAIL ($TEST_NAME): $*" >&2
+    exit 1
+}
+
+note() {
+    echo "$TEST_NAME: $*"
+}
+
+# wait_until SECONDS WHAT COMMAND... — re-checks COMMAND until it succeeds.
+wait_until() {
+    local limit=$1 what=$2
+    shift 2
+    local deadline=$(($(date +%s%N) + ${limit%.*} * 1000000000))
+    until "$@"; do
+        (($(date +%s%N) < deadline)) || fail "no $what within ${limit}s"
+        sleep 0.05
+    done
+}
+
+# --- processes ----------------------------------------------------------------
+
+# start_program EXECUTABLE [ARG...] — starts it in the background and sets
+# PROGRAM_PID and PROGRAM_STDERR (the file its standard error goes to).
+start_program() {
+    _runs=$((_runs + 1))
+    PROGRAM_STDERR=$TEST_TMP/run$_runs.stderr
+    "$@" >"$TEST_TMP/run$_runs.stdout" 2>"$PROGRAM_STDERR" &
+    PROGRAM_PID=$!
+    _started+=("$PROGRAM_PID")
+}
+
+_forget() {
+    local pid kept=()
+    for pid in "${_started[@]}"; do
+        [[ $pid == "$1" ]] || kept+=("$pid")
+    done
+    _started=("${kept[@]}")
+}
+
+# test_program NAME — prints the path of a copy of the test program NAME
+# (built with another resource table) under the shipped program's file name,
+# from which the program takes its title: its dialogs are captioned
+# "Picturedemo" like the real one's.
+test_program() {
+    local dir
+    dir=$(mktemp -d "$TEST_TMP/$1.XXXXXX")
+    cp "$PICTUREDEMO_TESTS/$1" "$dir/PictureDemo"
+    echo "$dir/PictureDemo"
+}
+
+# wait_for_exit PID [SECONDS] — waits for the process to end and sets
+# EXIT_STATUS; fails if it is still running after the bound.
+wait_for_exit() {
+    local pid=$1 limit=${2:-$LIMIT}
+    wait_until "$limit" "exit of process $pid" _not_alive "$pid"
+    EXIT_STATUS=0
+    wait "$pid" || EXIT_STATUS=$?
+    _forget "$pid"
+}
+_not_alive() { ! _alive "$1"; }
+
+# expect_exit PID STATUS [SECONDS]
+expect_exit() {
+    wait_for_exit "$1" "${3:-$LIMIT}"
+    ((EXIT_STATUS == $2)) || fail "exit status $EXIT_STATUS, expected $2; standard error:
+$(cat "$PROGRAM_STDERR" 2>/dev/null)"
+}
+
+# --- windows --------------------------------------------------------------------
+
+# visible_windows PID TITLE — ids of the process's mapped windows whose title
+# is exactly TITLE (xdotool matches names without regard to case). PID "any"
+# takes windows of any program, also of those that do not name their process.
+visible_windows() {
+    local by_pid=(--pid "$1")
+    [[ $1 != any ]] || by_pid=()
+    xdotool search --all --onlyvisible "${by_pid[@]}" --name "^$2\$" 2>/dev/null || true
+}
+
+# Leaves what it found in _found: a window can go between two searches.
+_has_window() {
+    _found=$(visible_windows "$1" "$2")
+    [[ -n $_found ]]
+}
+
+# wait_for_window PID TITLE [SECONDS] — prints the id of the window.
+wait_for_window() {
+    local pid=$1 title=$2 limit=${3:-$LIMIT}
+    wait_until "$limit" "window \"$title\" of process $pid" _has_window "$pid" "$title"
+    [[ $_found != *$'\n'* ]] || fail "more than one window \"$title\": ${_found//$'\n'/ }"
+    echo "$_found"
+}
+
+# no_window_within SECONDS PID TITLE — fails if such a window shows up
+# within the time. Only for what must not happen: the absence of an event
+# can be watched for a while, not awaited.
+no_window_within() {
+    local deadline=$(($(date +%s%N) + ${1%.*} * 1000000000))
+    while (($(date +%s%N) < deadline)); do
+        ! _has_window "$2" "$3" || fail "unexpected window \"$3\": $_found"
+        sleep 0.05
+    done
+}
+
+_window_gone() { ! xwininfo -id "$1" >/dev/null 2>&1 || [[ $(map_state "$1") != IsViewable ]]; }
+
+# wait_window_gone ID [SECONDS]
+wait_window_gone() {
+    wait_until "${2:-$LIMIT}" "closing of window $1" _window_gone "$1"
+}
+
+map_state() {
+    xwininfo -id "$1" | sed -n 's/^ *Map State: *//p'
+}
+
+# client_size ID — WIDTHxHEIGHT of the window's client area.
+client_size() {
+    local info width height
+    info=$(xwininfo -id "$1")
+    width=$(sed -n 's/^ *Width: *//p' <<<"$info")
+    height=$(sed -n 's/^ *Height: *//p' <<<"$info")
+    echo "${width}x$height"
+}
+
+active_window() {
+    xdotool getactivewindow 2>/dev/null || true
+}
+
+_is_active() { [[ $(active_window) == "$1" ]]; }
+
+# wait_active ID [SECONDS] — until the window manager reports ID as active.
+wait_active() {
+    wait_until "${2:-$LIMIT}" "activation of window $1 ($(xdotool getwindowname "$1" 2>/dev/null))" _is_active "$1"
+}
+
+# transient_for ID — the window that ID declares as its owner, in decimal.
+transient_for() {
+    local hex
+    hex=$(xprop -id "$1" WM_TRANSIENT_FOR | sed -n 's/.*window id # //p')
+    [[ -n $hex ]] && echo $((hex))
+}
+
+# click_at ID X Y [REPEAT] — moves the pointer to (X, Y) of the window's
+# client area and presses the left button REPEAT times, as a user would.
+click_at() {
+    xdotool mousemove --window "$1" "$2" "$3" click --repeat "${4:-1}" --delay 80 1
+}
+
+click_button() {
+    click_at "$1" "${BUTTON_CENTRE[@]}" "${2:-1}"
+}
+
+# key KEYSYM... — typed into whatever has the focus, through the server.
+key() {
+    xdotool key --clearmodifiers "$@"
+}
+
+# start_other_client — a window of another program, away from ours, to take
+# the activation from it. Sets OTHER_WINDOW.
+start_other_client() {
+    xmessage -geometry +700+500 -title "Another program" "another program" \
+        >"$TEST_TMP/xmessage.log" 2>&1 &
+    _started+=("$!")
+    # xmessage does not set the window's process id.
+    OTHER_WINDOW=$(wait_for_window any "Another program")
+}
+
+# --- screenshots ------------------------------------------------------------------
+
+# screenshot ID FILE — the window's client area as it is on the screen.
+screenshot() {
+    "$IMPORT" -silent -window "$1" "png:$2"
+}
+
+# wait_painted ID FILE — a screenshot of the window once it is drawn: the
+# button is on it and a second look shows the same.
+wait_painted() {
+    wait_until "$LIMIT" "first paint of window $1" _painted "$1" "$2"
+}
+_painted() {
+    screenshot "$1" "$2" && screenshot "$1" "$2.again" || return 1
+    (($(colours "$2" "$BUTTON") > 10)) && [[ $(differing_pixels "$2" "$2.again") == 0 ]]
+}
+
+# crop FILE GEOMETRY OUT
+crop() {
+    "$CONVERT" "$1" -crop "$2" +repage "png:$3"
+}
+
+# pixel FILE X Y — the colour there as "R,G,B".
+pixel() {
+    "$CONVERT" "$1" -format "%[fx:round(255*p{$2,$3}.r)],%[fx:round(255*p{$2,$3}.g)],%[fx:round(255*p{$2,$3}.b)]" info:
+}
+
+# colours FILE [GEOMETRY] — how many different colours the area holds.
+colours() {
+    "$CONVERT" "$1" ${2:+-crop "$2" +repage} -format '%k' info:
+}
+
+# differing_pixels A B — how many pixels of two images of one size differ.
+differing_pixels() {
+    local out status=0
+    out=$("$COMPARE" -metric AE "$1" "$2" null: 2>&1) || status=$?
+    ((status <= 1)) || fail "cannot compare $1 with $2: $out"
+    echo "${out%% *}"
+}
+
+# expect_uniform FILE GEOMETRY COLOUR WHAT [EXCEPT_GEOMETRY] — every pixel of
+# the area (bar those inside EXCEPT_GEOMETRY, given in the same coordinates)
+# has COLOUR ("R,G,B").
+expect_uniform() {
+    local file=$1 area=$2 colour=$3 what=$4 except=${5:-} masked=$TEST_TMP/masked.png
+    if [[ -n $except ]]; then
+        local w h x y
+        IFS='x+' read -r w h x y <<<"$except"
+        "$CONVERT" "$file" -fill "rgb($colour)" -draw "rectangle $x,$y $((x + w - 1)),$((y + h - 1))" "png:$masked"
+        file=$masked
+    fi
+    local n first
+    n=$(colours "$file" "$area")
+    first=$(crop "$file" "$area" "$TEST_TMP/area.png" && pixel "$TEST_TMP/area.png" 0 0)
+    [[ $n -eq 1 && $first == "$colour" ]] ||
+        fail "$what: $n colour(s) in $area (first $first), expected only $colour"
+}

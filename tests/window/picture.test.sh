@@ -1,0 +1,110 @@
+#!/usr/bin/env bash
+# A press of the button, by mouse or by key, shows the stored picture at the
+# picture area's top-left corner, pixel for pixel what libjpeg's
+# floating-point decode of the same bytes gives, with the window's background
+# around it; being covered, or minimised and restored, leaves it identical.
+#
+# With PICTUREDEMO_UPDATE_SCREENSHOT=1 it also saves the window, frame
+# included, after a click as docs/screenshot.png.
+set -euo pipefail
+source "$(dirname "$0")/lib.sh"
+
+command -v djpeg >/dev/null || fail "djpeg (libjpeg-turbo-progs) is needed for the reference decode"
+reference=$TEST_TMP/reference.ppm
+djpeg -dct float -ppm "$SOURCE_DIR/resources/data/JpgImage_1.jpg" >"$reference"
+reference_size=$("$CONVERT" "$reference" -format '%wx%h' info:)
+[[ $reference_size == "${PICTURE%%+*}" ]] ||
+    fail "reference decode is $reference_size, the test expects ${PICTURE%%+*}"
+
+# picture_matches ID NAME — the window shows the reference in the picture's
+# place; leaves the screenshot in $TEST_TMP/NAME.png and the count of
+# differing pixels in $TEST_TMP/NAME.diff.
+picture_matches() {
+    local shot=$TEST_TMP/$2.png
+    screenshot "$1" "$shot"
+    crop "$shot" "$PICTURE" "$TEST_TMP/$2.picture.png"
+    differing_pixels "$reference" "$TEST_TMP/$2.picture.png" >"$TEST_TMP/$2.diff"
+    [[ $(cat "$TEST_TMP/$2.diff") == 0 ]]
+}
+
+# expect_picture ID NAME WHEN — waits for the paint, then checks the whole
+# picture area: the reference, with the background around it.
+expect_picture() {
+    local limit_end=$(($(date +%s%N) + LIMIT * 1000000000))
+    until picture_matches "$1" "$2"; do
+        (($(date +%s%N) < limit_end)) ||
+            fail "$3: the picture area differs from the reference decode in $(cat "$TEST_TMP/$2.diff") of $((159 * 228)) pixels (screenshot $2.png)"
+        sleep 0.05
+    done
+    expect_uniform "$TEST_TMP/$2.png" "$PICTURE_AREA" "$background" \
+        "$3: picture area around the picture" "$PICTURE"
+}
+
+start_session() {
+    start_program "$PROGRAM"
+    form=$(wait_for_window "$PROGRAM_PID" Form1)
+    wait_active "$form"
+    wait_painted "$form" "$TEST_TMP/before.png"
+    background=$(pixel "$TEST_TMP/before.png" 0 0)
+    expect_uniform "$TEST_TMP/before.png" "$PICTURE_AREA" "$background" "picture area before the press"
+}
+
+end_session() {
+    key alt+F4
+    expect_exit "$PROGRAM_PID" 0
+}
+
+# --- Each way of pressing the button, from a fresh start.
+for press in key_return click; do
+    start_session
+    case $press in
+    key_return) key Return ;;
+    click) click_button "$form" ;;
+    esac
+    expect_picture "$form" "$press" "after $press"
+    note "$press: picture identical to the reference decode"
+
+    if [[ $press == click && ${PICTUREDEMO_UPDATE_SCREENSHOT:-0} == 1 ]]; then
+        # Without the pointer over the button, which would be drawn hovered.
+        xdotool mousemove 1000 740
+        _button_at_rest() {
+            screenshot "$form" "$TEST_TMP/rest.png"
+            crop "$TEST_TMP/rest.png" "$BUTTON" "$TEST_TMP/rest.button.png"
+            crop "$TEST_TMP/before.png" "$BUTTON" "$TEST_TMP/before.button.png"
+            [[ $(differing_pixels "$TEST_TMP/before.button.png" "$TEST_TMP/rest.button.png") == 0 ]]
+        }
+        wait_until "$LIMIT" "button drawn without the pointer over it" _button_at_rest
+        "$IMPORT" -silent -frame -window "$form" "png:$SOURCE_DIR/docs/screenshot.png"
+        note "saved docs/screenshot.png"
+    fi
+    end_session
+done
+
+# --- Covered by another window, then uncovered; minimised, then restored.
+start_session
+start_other_client
+xdotool windowactivate --sync "$form"
+wait_active "$form"
+key Return
+expect_picture "$form" shown "after Return"
+
+xdotool windowmove --sync "$OTHER_WINDOW" 80 140
+xdotool windowactivate --sync "$OTHER_WINDOW"
+wait_active "$OTHER_WINDOW"
+# While covered, the screen shows the other window over part of the picture.
+if picture_matches "$form" covered; then
+    fail "the other window does not cover the picture: the test cannot see a repaint"
+fi
+xdotool windowactivate --sync "$form"
+wait_active "$form"
+expect_picture "$form" uncovered "after being covered and uncovered"
+note "covered and uncovered: picture identical"
+
+xdotool windowminimize --sync "$form"
+[[ $(map_state "$form") != IsViewable ]] || fail "the window did not minimise"
+xdotool windowactivate --sync "$form"
+wait_active "$form"
+expect_picture "$form" restored "after minimise and restore"
+note "minimised and restored: picture identical"
+end_session
+note "passed"
