@@ -2,9 +2,10 @@
 # Pressing the button of a program that lacks the picture resource reports
 # it in the modal error dialog, captioned with the application title; the
 # dialog belongs to the window that was active, and closing it gives the
-# activation back to that window. (Its text is the widget tests' to check:
-# on X11 a message box offers no way to read it from outside.) Runs the test program under the shipped
-# program's file name, so the title is the real one.
+# activation back to that window. The test program runs under the shipped
+# program's file name, so the title is the real one. (The dialog's text is
+# the widget tests' to check: on X11 a message box cannot be read from
+# outside.)
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 
@@ -47,10 +48,11 @@ state=$(xprop -id "$dialog" _NET_WM_STATE)
 close_dialog "$dialog"
 note "click on the inactive window: activated, dialog owned by Form1"
 
-# --- Every way of clicking the button, on the active window, shows the
-# dialog once per click. The second press of a double click comes while the
-# first click's dialog is up and, like all input to a window that the modal
-# dialog has disabled, goes nowhere.
+# --- Input to the active window: each click of the button, by mouse or by
+# key, shows the dialog once; keys that do not click show nothing. The
+# second press of a double click comes while the first click's dialog is up
+# and, like all input to a window that the modal dialog has disabled, goes
+# nowhere.
 #     input                   dialogs
 cases=(
     "key Return               1"
