@@ -1,6 +1,8 @@
 // What assistive technology sees of the window, through the same accessibility
 // interfaces that Qt's AT-SPI bridge reads.
 #include "app/TApplication.h"
+#include "tests/TestResources.h"
+#include "tests/ui/WindowTest.h"
 #include "resources/ResourceSet.h"
 #include "resources/TResourceStream.h"
 #include "ui/TJPEGImage.h"
@@ -22,56 +24,11 @@
 
 namespace {
 
-// The shipped resources with one RCDATA entry given other bytes, or left out
-// when there are none.
-class EditedResources {
-public:
-    EditedResources(std::string_view name, std::span<const std::byte> bytes)
-    {
-        for (ResourceEntry entry : ResourceSet::Executable().Entries()) {
-            if (entry.type == ResourceType::RCData && entry.name == name) {
-                if (bytes.empty())
-                    continue;
-                entry.data = bytes.data();
-                entry.size = bytes.size();
-            }
-            m_entries.push_back(entry);
-        }
-        m_set.emplace(m_entries);
-    }
-    const ResourceSet& Set() const { return *m_set; }
-
-private:
-    std::vector<ResourceEntry> m_entries;
-    std::optional<ResourceSet> m_set;
-};
-
-std::span<const std::byte> ShippedBytes(std::string_view name)
-{
-    return ResourceSet::Executable().Find(ResourceType::RCData, name)->Bytes();
-}
-
 constexpr std::array<std::byte, 16> notAJpeg { std::byte { 'G' }, std::byte { 'I' }, std::byte { 'F' }, std::byte { '8' },
     std::byte { '9' }, std::byte { 'a' } };
 
-class Accessibility : public testing::Test {
+class Accessibility : public WindowTest {
 protected:
-    void Start(const ResourceSet& resources)
-    {
-        m_application = std::make_unique<TApplication>(resources, QStringLiteral("/usr/bin/PictureDemo"));
-        Application = m_application.get();
-        m_application->SetErrorPresenter([this](const QString&, const QString& text) { shown.push_back(text); });
-        m_application->CreateForm(Form1);
-        Form1->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(Form1));
-    }
-
-    void TearDown() override
-    {
-        m_application.reset();
-        Form1 = nullptr;
-    }
-
     static QAccessibleInterface* Button() { return QAccessible::queryAccessibleInterface(Form1->Button1); }
     static QAccessibleInterface* PictureArea() { return QAccessible::queryAccessibleInterface(Form1->Image1); }
 
@@ -85,11 +42,6 @@ protected:
         EXPECT_TRUE(Form1->Button1->isDown()) << "the press is not shown";
         ASSERT_TRUE(QTest::qWaitFor([] { return !Form1->Button1->isDown(); }, 2000));
     }
-
-    std::vector<QString> shown;
-
-private:
-    std::unique_ptr<TApplication> m_application;
 };
 
 TEST_F(Accessibility, WindowOffersTheButtonAndThePictureArea)
@@ -119,11 +71,11 @@ TEST_F(Accessibility, ButtonIsAPushButtonNamedByItsCaption)
 
 TEST_F(Accessibility, PressActionRunsTheClickHandlerOnce)
 {
-    const EditedResources withoutPicture("JPGIMAGE_1", {});
+    const EditedResources withoutPicture("JPGIMAGE_1", std::nullopt);
     Start(withoutPicture.Set());
     PressThroughAccessibility();
     ASSERT_EQ(shown.size(), 1U);
-    EXPECT_EQ(shown[0], QStringLiteral("Resource JpgImage_1 not found."));
+    EXPECT_EQ(shown[0].text, QStringLiteral("Resource JpgImage_1 not found."));
 }
 
 TEST_F(Accessibility, PictureAreaIsANamedGraphicWithoutDescriptionWhileEmpty)
@@ -154,7 +106,8 @@ class AccessibilityAfterPress : public Accessibility, public testing::WithParamI
 TEST_P(AccessibilityAfterPress, PictureAreaDescribesTheSizeShown)
 {
     const PressCase& c = GetParam();
-    const EditedResources resources("JPGIMAGE_1", c.picture);
+    const EditedResources resources("JPGIMAGE_1",
+        c.picture.empty() ? std::nullopt : std::optional(std::vector(c.picture.begin(), c.picture.end())));
     Start(resources.Set());
     PressThroughAccessibility();
     EXPECT_EQ(PictureArea()->text(QAccessible::Description), QString::fromUtf8(c.description));

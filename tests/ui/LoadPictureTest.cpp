@@ -4,6 +4,8 @@
 #include "ui/Unit1.h"
 
 #include "tests/QtPrinters.h"
+#include "tests/TestResources.h"
+#include "tests/ui/WindowTest.h"
 
 #include <gtest/gtest.h>
 
@@ -15,46 +17,8 @@
 
 namespace {
 
-std::span<const std::byte> shippedPicture()
-{
-    return ResourceSet::Executable().Find(ResourceType::RCData, "JPGIMAGE_1")->Bytes();
-}
-
-// The shipped resources with other bytes standing for the picture.
-class ResourcesWithPicture {
-public:
-    explicit ResourcesWithPicture(std::vector<std::byte> picture)
-        : m_picture(std::move(picture))
-    {
-        for (ResourceEntry entry : ResourceSet::Executable().Entries()) {
-            if (entry.name == "JPGIMAGE_1") {
-                entry.data = m_picture.data();
-                entry.size = m_picture.size();
-            }
-            m_entries.push_back(entry);
-        }
-        m_set.emplace(m_entries);
-    }
-    const ResourceSet& Set() const { return *m_set; }
-
-private:
-    std::vector<std::byte> m_picture;
-    std::vector<ResourceEntry> m_entries;
-    std::optional<ResourceSet> m_set;
-};
-
-class LoadPicture : public testing::Test {
+class LoadPicture : public WindowTest {
 protected:
-    void Start(const ResourceSet& resources)
-    {
-        m_application = std::make_unique<TApplication>(resources, QStringLiteral("/usr/bin/PictureDemo"));
-        Application = m_application.get();
-        m_application->SetErrorPresenter([this](const QString&, const QString& text) { shown.push_back(text); });
-        m_application->CreateForm(Form1);
-        Form1->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(Form1));
-    }
-
     TJPEGImage* Graphic() const { return dynamic_cast<TJPEGImage*>(Form1->Image1->Picture().Graphic()); }
 
     // Lets the repaint the press asked for happen, and the error dialog a
@@ -64,17 +28,6 @@ protected:
         Form1->Image1->repaint();
         QApplication::processEvents();
     }
-
-    void TearDown() override
-    {
-        m_application.reset();
-        Form1 = nullptr;
-    }
-
-    std::vector<QString> shown;
-
-private:
-    std::unique_ptr<TApplication> m_application;
 };
 
 TEST_F(LoadPicture, PressLoadsTheStoredPictureAndReadsItsSize)
@@ -112,7 +65,7 @@ std::vector<std::byte> bytes(std::initializer_list<int> values)
 // The shipped picture up to, not including, its start-of-scan marker.
 std::vector<std::byte> cutBeforeScan()
 {
-    const auto picture = shippedPicture();
+    const auto picture = ShippedBytes("JPGIMAGE_1");
     for (std::size_t i = 2; i + 1 < picture.size(); ++i) {
         if (picture[i] == std::byte { 0xFF } && picture[i + 1] == std::byte { 0xDA })
             return { picture.begin(), picture.begin() + static_cast<std::ptrdiff_t>(i) };
@@ -130,18 +83,18 @@ class LoadBadPicture : public LoadPicture, public testing::WithParamInterface<Ba
 
 TEST_P(LoadBadPicture, IsReportedOnThePressAndAgainOnTheRepaint)
 {
-    const ResourcesWithPicture resources(GetParam().picture);
+    const EditedResources resources("JPGIMAGE_1", GetParam().picture);
     Start(resources.Set());
     Form1->Button1->click();
     ASSERT_EQ(shown.size(), 1U);
-    EXPECT_EQ(shown[0], QString::fromLatin1(GetParam().message));
+    EXPECT_EQ(shown[0].text, QString::fromLatin1(GetParam().message));
     ASSERT_NE(Graphic(), nullptr) << "the picture keeps the new graphic";
     EXPECT_EQ(Graphic()->Width(), 0);
     EXPECT_EQ(Graphic()->Height(), 0);
 
     Repaint();
     ASSERT_EQ(shown.size(), 2U);
-    EXPECT_EQ(shown[1], shown[0]);
+    EXPECT_EQ(shown[1].text, shown[0].text);
     Repaint();
     EXPECT_EQ(shown.size(), 2U) << "a failed graphic is not decoded again";
 }
@@ -155,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(Pictures, LoadBadPicture,
 
 TEST_F(LoadPicture, ZeroBytesLoadQuietlyAndFailOnTheRepaint)
 {
-    const ResourcesWithPicture resources({});
+    const EditedResources resources("JPGIMAGE_1", std::vector<std::byte> {});
     Start(resources.Set());
     Form1->Button1->click();
     EXPECT_TRUE(shown.empty());
@@ -163,7 +116,7 @@ TEST_F(LoadPicture, ZeroBytesLoadQuietlyAndFailOnTheRepaint)
     EXPECT_EQ(Graphic()->Width(), 0);
     Repaint();
     ASSERT_EQ(shown.size(), 1U);
-    EXPECT_EQ(shown[0], QStringLiteral("JPEG error #42."));
+    EXPECT_EQ(shown[0].text, QStringLiteral("JPEG error #42."));
 }
 
 TEST_F(LoadPicture, MissingPictureLeavesTheEarlierGraphicInPlace)
@@ -174,18 +127,14 @@ TEST_F(LoadPicture, MissingPictureLeavesTheEarlierGraphicInPlace)
     ASSERT_NE(loaded, nullptr);
 
     // The same window, now reading from resources without the picture.
-    std::vector<ResourceEntry> entries;
-    for (const ResourceEntry& entry : ResourceSet::Executable().Entries())
-        if (entry.name != "JPGIMAGE_1")
-            entries.push_back(entry);
-    const ResourceSet withoutPicture { entries };
+    const EditedResources withoutPicture("JPGIMAGE_1", std::nullopt);
     TForm1 other;
-    other.CreateFromLayout(withoutPicture, ScreenMetrics { 96, {} });
+    other.CreateFromLayout(withoutPicture.Set(), ScreenMetrics { 96, {} });
     other.Image1->Picture().SetGraphic(loaded);
     const TGraphic* kept = other.Image1->Picture().Graphic();
     other.Button1->click();
     ASSERT_EQ(shown.size(), 1U);
-    EXPECT_EQ(shown[0], QStringLiteral("Resource JpgImage_1 not found."));
+    EXPECT_EQ(shown[0].text, QStringLiteral("Resource JpgImage_1 not found."));
     EXPECT_EQ(other.Image1->Picture().Graphic(), kept);
 }
 

@@ -4,6 +4,8 @@
 #include "ui/Unit1.h"
 
 #include "tests/QtPrinters.h"
+#include "tests/TestResources.h"
+#include "tests/ui/WindowTest.h"
 
 #include <gtest/gtest.h>
 
@@ -17,61 +19,15 @@
 
 namespace {
 
-// The shipped resources less the named ones.
-class ResourcesWithout {
-public:
-    explicit ResourcesWithout(std::initializer_list<std::string_view> missing)
-    {
-        for (const ResourceEntry& entry : ResourceSet::Executable().Entries()) {
-            if (std::ranges::find(missing, entry.name) == missing.end())
-                m_entries.push_back(entry);
-        }
-        m_set.emplace(m_entries);
-    }
-    const ResourceSet& Set() const { return *m_set; }
-
-private:
-    std::vector<ResourceEntry> m_entries;
-    std::optional<ResourceSet> m_set;
-};
-
-struct ShownError {
-    QString caption;
-    QString text;
-};
-
-// A fresh application object and window per test, showing errors to a list
-// instead of a modal box.
-class MainWindow : public testing::Test {
+class MainWindow : public WindowTest {
 protected:
-    void Start(const ResourceSet& resources)
-    {
-        m_application = std::make_unique<TApplication>(resources, QStringLiteral("/opt/app/PictureDemo"));
-        Application = m_application.get();
-        m_application->SetErrorPresenter([this](const QString& caption, const QString& text) {
-            shown.push_back({ caption, text });
-        });
-        m_application->CreateForm(Form1);
-    }
-
     void ShowActive()
     {
-        Form1->show();
         QApplication::setActiveWindow(Form1);
         ASSERT_TRUE(QTest::qWaitForWindowActive(Form1));
     }
 
-    void TearDown() override
-    {
-        m_application.reset();
-        Form1 = nullptr;
-    }
-
-    ResourcesWithout withoutPicture { "JPGIMAGE_1" };
-    std::vector<ShownError> shown;
-
-private:
-    std::unique_ptr<TApplication> m_application;
+    EditedResources withoutPicture { "JPGIMAGE_1", std::nullopt };
 };
 
 TEST_F(MainWindow, HasItsDesignedGeometryAt96PixelsPerInch)
@@ -228,7 +184,7 @@ TEST_F(MainWindow, MissingPictureIsReportedUnderTheTitleAndChangesNothing)
 
 TEST_F(MainWindow, MissingLayoutFailsCreationAndClearsTheReference)
 {
-    ResourcesWithout withoutLayout { "TFORM1" };
+    EditedResources withoutLayout { "TFORM1", std::nullopt };
     auto application = std::make_unique<TApplication>(withoutLayout.Set(), QStringLiteral("PictureDemo"));
     Form1 = reinterpret_cast<TForm1*>(&application); // anything but null
     try {
@@ -282,7 +238,7 @@ TEST_F(MainWindow, SilentFailuresShowNothingAndOthersShowOnce)
 
 TEST(ErrorDialogBox, IsModalOverTheActiveWindowAndGivesItBackAfterwards)
 {
-    ResourcesWithout withoutPicture { "JPGIMAGE_1" };
+    EditedResources withoutPicture { "JPGIMAGE_1", std::nullopt };
     TApplication application(withoutPicture.Set(), QStringLiteral("/usr/bin/PictureDemo"));
     Application = &application;
     application.CreateForm(Form1);
