@@ -7,6 +7,8 @@
 // The inputs the fuzzer once failed on (tests/fuzz/regressions/) run here too.
 
 #include "app/TApplication.h"
+#include "tests/TestResources.h"
+#include "tests/ui/WindowTest.h"
 #include "core/Exceptions.h"
 #include "resources/ResourceSet.h"
 #include "ui/TJPEGImage.h"
@@ -366,42 +368,17 @@ INSTANTIATE_TEST_SUITE_P(Declared, BadInputCorpus,
 
 // ---- Pictures too big to hold --------------------------------------------
 
-// The shipped resources with other bytes standing for the picture.
-class ResourcesWithPicture {
-public:
-    explicit ResourcesWithPicture(const Bytes& picture)
-        : m_picture(reinterpret_cast<const std::byte*>(picture.data()), reinterpret_cast<const std::byte*>(picture.data() + picture.size()))
-    {
-        for (ResourceEntry entry : ResourceSet::Executable().Entries()) {
-            if (entry.name == "JPGIMAGE_1") {
-                entry.data = m_picture.data();
-                entry.size = m_picture.size();
-            }
-            m_entries.push_back(entry);
-        }
-        m_set.emplace(m_entries);
-    }
-    const ResourceSet& Set() const { return *m_set; }
-
-private:
-    std::vector<std::byte> m_picture;
-    std::vector<ResourceEntry> m_entries;
-    std::optional<ResourceSet> m_set;
-};
-
 // A small file declaring a picture bigger than the program holds: the press
 // reads its header, the paint that decodes it reports it once, and the window
 // goes on working with the graphic as a failed decode leaves it.
-TEST(TooBigToHold, IsReportedWhenDrawnOnceAndTheProgramGoesOn)
+class TooBigPicture : public WindowTest { };
+
+TEST_F(TooBigPicture, IsReportedWhenDrawnOnceAndTheProgramGoesOn)
 {
-    const ResourcesWithPicture resources(frameSize(65500, 65500)());
-    TApplication application(resources.Set(), QStringLiteral("/usr/bin/PictureDemo"));
-    Application = &application;
-    std::vector<QString> shown;
-    application.SetErrorPresenter([&shown](const QString&, const QString& text) { shown.push_back(text); });
-    application.CreateForm(Form1);
-    Form1->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(Form1));
+    const Bytes picture = frameSize(65500, 65500)();
+    const auto* first = reinterpret_cast<const std::byte*>(picture.data());
+    const EditedResources resources("JPGIMAGE_1", std::vector(first, first + picture.size()));
+    Start(resources.Set());
     const auto repaint = [] {
         Form1->Image1->repaint();
         QApplication::processEvents();
@@ -409,7 +386,8 @@ TEST(TooBigToHold, IsReportedWhenDrawnOnceAndTheProgramGoesOn)
 
     Form1->Button1->click();
     repaint();
-    ASSERT_EQ(shown, std::vector<QString> { QStringLiteral("Not enough memory for a 65500 × 65500 picture.") });
+    ASSERT_EQ(shown.size(), 1U);
+    EXPECT_EQ(shown[0].text, QStringLiteral("Not enough memory for a 65500 × 65500 picture."));
     auto* graphic = dynamic_cast<TJPEGImage*>(Form1->Image1->Picture().Graphic());
     ASSERT_NE(graphic, nullptr);
     EXPECT_EQ(graphic->Width(), 65500);
@@ -422,9 +400,6 @@ TEST(TooBigToHold, IsReportedWhenDrawnOnceAndTheProgramGoesOn)
     repaint();
     EXPECT_EQ(shown.size(), 2U);
     EXPECT_TRUE(Form1->isVisible());
-
-    Form1 = nullptr;
-    Application = nullptr;
 }
 
 enum AllocationExit { refusedAsOutOfResources = 0, decodedAnyway = 20, otherFailure, wrongMessage, notLeftEmpty };
