@@ -2,6 +2,7 @@
 
 #include "core/Exceptions.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -44,11 +45,18 @@ void TBitmap::SetSize(int width, int height, TPixelFormat format)
     QImage image(width, height, imageFormat(format));
     if (image.isNull())
         throw notEnoughMemory(width, height);
-    // A decode that stops early leaves the rows it never reached as they are
-    // now, so a 24-bit bitmap starts white.
-    std::memset(image.bits(), format == TPixelFormat::pf24bit ? 0xFF : 0, static_cast<std::size_t>(image.sizeInBytes()));
     m_image = std::move(image);
     m_pixelFormat = format;
+}
+
+void TBitmap::FillRowsFrom(int firstRow)
+{
+    if (Empty() || firstRow >= Height())
+        return;
+    firstRow = std::max(firstRow, 0);
+    const qsizetype offset = BytesPerLine() * firstRow;
+    std::memset(m_image.bits() + offset, m_pixelFormat == TPixelFormat::pf24bit ? 0xFF : 0,
+        static_cast<std::size_t>(m_image.sizeInBytes() - offset));
 }
 
 std::uint8_t* TBitmap::ScanLine(int row)

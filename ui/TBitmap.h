@@ -23,10 +23,13 @@ public:
     // Throws EOutOfResources, without allocating anything, when a bitmap of
     // that size and format is more than this program will hold.
     static void CheckSize(int width, int height, TPixelFormat format);
-    // Replaces the pixels with a fresh bitmap: white at 24 bits, index 0 at
-    // 8 bits with an empty palette. A width or height of 0 leaves it empty.
-    // Throws EOutOfResources when the memory cannot be had.
+    // Replaces the pixels with a fresh bitmap whose rows are not yet
+    // written, with an empty palette at 8 bits. A width or height of 0
+    // leaves it empty. Throws EOutOfResources when the memory cannot be had.
     void SetSize(int width, int height, TPixelFormat format);
+    // Gives the rows from firstRow down what a new bitmap shows: white at 24
+    // bits, index 0 at 8 bits.
+    void FillRowsFrom(int firstRow);
 
     // Row 0 is the top row; each holds at least Width() pixels.
     std::uint8_t* ScanLine(int row);

@@ -77,6 +77,7 @@ void TJPEGImage::LoadFromStream(TStream& stream)
 
     m_data = {};
     m_bitmap.reset();
+    m_screenCopy = QImage();
     m_width = 0;
     m_height = 0;
     m_grayscale = false;
@@ -108,8 +109,13 @@ void TJPEGImage::readHeader()
 void TJPEGImage::Draw(QPainter& painter, const QRect& rect)
 {
     const TBitmap& bitmap = Bitmap();
-    if (!bitmap.Empty())
-        painter.drawImage(rect.topLeft(), bitmap.Image());
+    if (bitmap.Empty())
+        return;
+    // Blue-green-red rows would be converted for the screen at every repaint;
+    // converted once, a repaint is a plain copy.
+    if (m_screenCopy.isNull())
+        m_screenCopy = bitmap.Image().convertToFormat(QImage::Format_RGB32);
+    painter.drawImage(rect.topLeft(), m_screenCopy);
 }
 
 const TBitmap& TJPEGImage::Bitmap()
@@ -124,21 +130,26 @@ void TJPEGImage::decode()
     // Kept whatever happens below, so that each load is decoded at most once:
     // after a failure this bitmap, partly decoded or empty, is what is drawn.
     m_bitmap = std::make_unique<TBitmap>();
+    m_screenCopy = QImage();
 
     std::exception_ptr failure;
     bool finished = false;
+    int rowsDecoded = 0;
     try {
         // The start report counts as a report: running ones follow at least
         // one interval after it.
         const auto started = std::chrono::steady_clock::now();
         Progress(TProgressStage::psStarting, 0);
-        decodeInto(*m_bitmap, started);
+        decodeInto(*m_bitmap, started, rowsDecoded);
         finished = true;
     } catch (const EAbort&) {
         // Abandoned on purpose: keep what was decoded and say nothing.
     } catch (...) {
         failure = std::current_exception();
     }
+    // Rows a failed or abandoned decode never reached show white, as in a
+    // fresh 24-bit bitmap; a complete decode is spared filling them twice.
+    m_bitmap->FillRowsFrom(rowsDecoded);
     Progress(TProgressStage::psEnding, finished ? 100 : 0);
     if (failure)
         std::rethrow_exception(failure);
@@ -149,14 +160,18 @@ void TJPEGImage::decode()
     }
 }
 
-void TJPEGImage::decodeInto(TBitmap& bitmap, std::chrono::steady_clock::time_point started)
+void TJPEGImage::decodeInto(TBitmap& bitmap, std::chrono::steady_clock::time_point started, int& rowsDecoded)
 {
     auto lastReport = started;
     int lastPercent = 0;
     TJpegDecompressor jpeg(m_data);
     jpeg.SetOnProgress([&](int percentDone) {
+        // libjpeg reports every row; the clock is read only when the
+        // percentage has moved.
+        if (percentDone == lastPercent)
+            return;
         const auto now = std::chrono::steady_clock::now();
-        if (percentDone == lastPercent || now - lastReport < progressInterval)
+        if (now - lastReport < progressInterval)
             return;
         lastReport = now;
         lastPercent = percentDone;
@@ -234,6 +249,7 @@ void TJPEGImage::decodeInto(TBitmap& bitmap, std::chrono::steady_clock::time_poi
         } else if (jpeg.ReadScanline(bitmap.ScanLine(row)) == 0) {
             break;
         }
+        rowsDecoded = row + 1;
     }
     jpeg.FinishDecompress();
 }
@@ -252,6 +268,7 @@ void TJPEGImage::AssignData(const TGraphic& source)
         return;
     m_data = jpeg->m_data;
     m_bitmap.reset();
+    m_screenCopy = QImage();
     m_width = jpeg->m_width;
     m_height = jpeg->m_height;
     m_grayscale = jpeg->m_grayscale;

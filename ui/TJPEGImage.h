@@ -63,13 +63,15 @@ public:
 private:
     void readHeader();
     void decode();
-    void decodeInto(TBitmap& bitmap, std::chrono::steady_clock::time_point started);
+    void decodeInto(TBitmap& bitmap, std::chrono::steady_clock::time_point started, int& rowsDecoded);
 
     static inline TJPEGPixelFormat s_defaultPixelFormat { TJPEGPixelFormat::jf24Bit };
     static inline int s_instanceCount { 0 };
 
     std::vector<std::uint8_t> m_data;
     std::unique_ptr<TBitmap> m_bitmap;
+    // The bitmap in the screen's pixel layout, made at the first draw.
+    QImage m_screenCopy;
     int m_width { 0 };
     int m_height { 0 };
     bool m_grayscale { false };
