@@ -1,0 +1,254 @@
+// Decoding as a press does it (TResourceStream → TJPEGImage::LoadFromStream
+// → Bitmap()) beside libjpeg-turbo decoding the same bytes with the same
+// settings, in one binary and one run, so the ratio between them is the cost
+// of the program's own layer.
+
+#include "bench/PlainJpeg.h"
+#include "resources/ResourceSet.h"
+#include "resources/TResourceStream.h"
+#include "ui/TJPEGImage.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Picture {
+    std::string label; // how it is named in the benchmark and its resource
+    std::span<const std::uint8_t> bytes;
+    int width { 0 };
+    int height { 0 };
+};
+
+std::span<const std::uint8_t> asBytes(std::span<const std::byte> bytes)
+{
+    return { reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size() };
+}
+
+// The generated pictures as resources of their own, so that the program's
+// side reads them exactly as a press reads the shipped one.
+class GeneratedPictures {
+public:
+    void Add(std::string label, int width, int height)
+    {
+        std::fprintf(stderr, "generating %s (%d × %d)...\n", label.c_str(), width, height);
+        m_store.push_back(std::make_unique<Stored>(Stored { std::move(label), plain::SyntheticJpeg(width, height), width, height }));
+    }
+
+    // Made once every picture is added; adding more afterwards leaves it stale.
+    const ResourceSet& Set()
+    {
+        m_entries.clear();
+        for (const auto& stored : m_store)
+            m_entries.push_back({ ResourceType::RCData, stored->label, 0,
+                reinterpret_cast<const std::byte*>(stored->bytes.data()), stored->bytes.size() });
+        m_set = std::make_unique<ResourceSet>(m_entries);
+        return *m_set;
+    }
+
+    std::vector<Picture> Pictures() const
+    {
+        std::vector<Picture> out;
+        for (const auto& stored : m_store)
+            out.push_back({ stored->label, stored->bytes, stored->width, stored->height });
+        return out;
+    }
+
+private:
+    struct Stored {
+        std::string label;
+        std::vector<std::uint8_t> bytes;
+        int width;
+        int height;
+    };
+    std::vector<std::unique_ptr<Stored>> m_store;
+    std::vector<ResourceEntry> m_entries;
+    std::unique_ptr<ResourceSet> m_set;
+};
+
+TJPEGPixelFormat formatOf(int bits)
+{
+    return bits == 8 ? TJPEGPixelFormat::jf8Bit : TJPEGPixelFormat::jf24Bit;
+}
+
+void describe(benchmark::State& state, const Picture& picture)
+{
+    const double pixels = static_cast<double>(picture.width) * picture.height;
+    state.counters["megapixels"] = pixels / 1e6;
+    state.counters["compressed_bytes"] = static_cast<double>(picture.bytes.size());
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * pixels));
+}
+
+void programHeader(benchmark::State& state, const ResourceSet* set, Picture picture)
+{
+    const QString name = QString::fromStdString(picture.label);
+    for (auto _ : state) {
+        TResourceStream stream(*set, name, ResourceType::RCData);
+        TJPEGImage image;
+        image.LoadFromStream(stream);
+        benchmark::DoNotOptimize(image.Width());
+    }
+    describe(state, picture);
+}
+
+void plainHeader(benchmark::State& state, Picture picture)
+{
+    for (auto _ : state) {
+        const auto size = plain::ReadHeader(picture.bytes);
+        benchmark::DoNotOptimize(size);
+    }
+    describe(state, picture);
+}
+
+// A fresh graphic per iteration, as each press makes one: load, decode, and
+// release the bitmap again.
+void programDecode(benchmark::State& state, const ResourceSet* set, Picture picture, int bits)
+{
+    const QString name = QString::fromStdString(picture.label);
+    std::uintptr_t address = 0;
+    qsizetype bytesPerLine = 0;
+    for (auto _ : state) {
+        TResourceStream stream(*set, name, ResourceType::RCData);
+        TJPEGImage image;
+        image.SetPixelFormat(formatOf(bits));
+        image.LoadFromStream(stream);
+        const TBitmap& bitmap = image.Bitmap();
+        benchmark::DoNotOptimize(bitmap.ScanLine(0));
+        benchmark::ClobberMemory();
+        address = reinterpret_cast<std::uintptr_t>(bitmap.ScanLine(0));
+        bytesPerLine = bitmap.BytesPerLine();
+    }
+    describe(state, picture);
+    // Where the heap put the bitmap matters to libjpeg-turbo's SIMD code
+    // for some row lengths; shown so that a slow run can be told from a
+    // slow decoder.
+    state.counters["bitmap_address_mod_64"] = static_cast<double>(address % 64);
+    state.counters["bitmap_bytes_per_line"] = static_cast<double>(bytesPerLine);
+}
+
+// Allocates its output per iteration too, and frees it again.
+void plainDecode(benchmark::State& state, Picture picture, int bits)
+{
+    std::uintptr_t address = 0;
+    for (auto _ : state) {
+        const plain::Decoded decoded = bits == 8 ? plain::Decode8(picture.bytes) : plain::Decode24(picture.bytes);
+        benchmark::DoNotOptimize(decoded.pixels.get());
+        benchmark::ClobberMemory();
+        address = reinterpret_cast<std::uintptr_t>(decoded.pixels.get());
+    }
+    describe(state, picture);
+    state.counters["bitmap_address_mod_64"] = static_cast<double>(address % 64);
+    state.counters["bitmap_bytes_per_line"] = static_cast<double>(picture.width * (bits == 8 ? 1 : 3));
+}
+
+// libjpeg-turbo alone, writing rows laid out as the program's bitmap lays
+// them out (padded to whole 32-bit words), with the first row `offset`
+// bytes past a 64-byte boundary: shows how much the decode depends on where
+// the heap happens to put the bitmap.
+void plainIntoPlacedRows(benchmark::State& state, Picture picture, std::size_t offset)
+{
+    const std::size_t stride = (static_cast<std::size_t>(picture.width) * 3 + 3) / 4 * 4;
+    const std::size_t bytes = stride * static_cast<std::size_t>(picture.height) + 64;
+    struct Free {
+        void operator()(std::uint8_t* p) const { std::free(p); }
+    };
+    const std::unique_ptr<std::uint8_t, Free> buffer(static_cast<std::uint8_t*>(std::aligned_alloc(64, (bytes + 63) / 64 * 64)));
+    for (auto _ : state) {
+        plain::Decode24Into(picture.bytes, buffer.get() + offset, stride);
+        benchmark::ClobberMemory();
+    }
+    describe(state, picture);
+    state.counters["bitmap_address_mod_64"] = static_cast<double>(offset);
+    state.counters["bitmap_bytes_per_line"] = static_cast<double>(stride);
+}
+
+// The two sides are only comparable if they make the same pixels: anything
+// else would mean different settings, and the ratio would mean nothing.
+bool samePixels(const ResourceSet& set, const Picture& picture, int bits)
+{
+    TResourceStream stream(set, QString::fromStdString(picture.label), ResourceType::RCData);
+    TJPEGImage image;
+    image.SetPixelFormat(formatOf(bits));
+    image.LoadFromStream(stream);
+    const TBitmap& bitmap = image.Bitmap();
+    const plain::Decoded plain = bits == 8 ? plain::Decode8(picture.bytes) : plain::Decode24(picture.bytes);
+    if (bitmap.Width() != plain.width || bitmap.Height() != plain.height)
+        return false;
+    const std::size_t rowBytes = static_cast<std::size_t>(plain.width) * plain.components;
+    for (int y = 0; y < plain.height; ++y) {
+        if (std::memcmp(bitmap.ScanLine(y), plain.Row(y), rowBytes) != 0)
+            return false;
+    }
+    if (bits == 8) {
+        const QList<QRgb> palette = bitmap.Palette();
+        if (static_cast<std::size_t>(palette.size()) != plain.palette.size())
+            return false;
+        for (std::size_t i = 0; i < plain.palette.size(); ++i) {
+            if ((palette[static_cast<qsizetype>(i)] & 0xFFFFFF) != plain.palette[i])
+                return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+
+    const ResourceSet& shipped = ResourceSet::Executable();
+    const ResourceEntry* entry = shipped.Find(ResourceType::RCData, "JPGIMAGE_1");
+    if (!entry) {
+        std::fprintf(stderr, "the shipped picture JPGIMAGE_1 is missing\n");
+        return 1;
+    }
+    const auto [shippedWidth, shippedHeight] = plain::ReadHeader(asBytes(entry->Bytes()));
+    const Picture embedded { "JPGIMAGE_1", asBytes(entry->Bytes()), shippedWidth, shippedHeight };
+
+    GeneratedPictures generated;
+    for (const int side : { 1024, 2048, 4096, 8192 })
+        generated.Add(std::to_string(side / 1024 * side / 1024) + "MP", side, side);
+    const ResourceSet& generatedSet = generated.Set();
+    const std::vector<Picture> large = generated.Pictures();
+
+    bool same = samePixels(shipped, embedded, 24) && samePixels(shipped, embedded, 8);
+    for (const Picture& picture : large)
+        same = same && samePixels(generatedSet, picture, 24);
+    std::fprintf(stderr, "program and libjpeg-turbo decode to identical pixels: %s\n", same ? "yes" : "NO");
+    if (!same)
+        return 2;
+
+    auto add = [](const std::string& name, auto&&... arguments) {
+        benchmark::RegisterBenchmark(name.c_str(), arguments...)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMicrosecond);
+    };
+    add("header/embedded/program", programHeader, &shipped, embedded);
+    add("header/embedded/libjpeg", plainHeader, embedded);
+    for (const int bits : { 24, 8 }) {
+        const std::string kind = "decode" + std::to_string(bits) + "/embedded/";
+        add(kind + "program", programDecode, &shipped, embedded, bits);
+        add(kind + "libjpeg", plainDecode, embedded, bits);
+    }
+    for (const auto& [label, picture] : { std::pair { std::string("embedded"), embedded }, std::pair { large.front().label, large.front() } }) {
+        add("placement/" + label + "/libjpeg-at-0", plainIntoPlacedRows, picture, std::size_t { 0 });
+        add("placement/" + label + "/libjpeg-at-16", plainIntoPlacedRows, picture, std::size_t { 16 });
+    }
+    for (const Picture& picture : large) {
+        add("decode24/" + picture.label + "/program", programDecode, &generatedSet, picture, 24);
+        add("decode24/" + picture.label + "/libjpeg", plainDecode, picture, 24);
+    }
+
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

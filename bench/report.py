@@ -1,0 +1,255 @@
+#!/usr/bin/env python3
+"""Turns what bench/run measured into one table: the program's figures, the
+floor beside them, the ratio and the target with a pass or miss mark.
+
+    report.py RESULTS_DIR
+
+RESULTS_DIR holds decode.json and window.json (Google Benchmark's JSON),
+soak.json, and start-program.txt, start-bare.txt and press.txt (map_wait's
+lines). Every figure printed is computed from those files; nothing is
+filled in by hand.
+"""
+
+import json
+import os
+import platform
+import re
+import statistics
+import sys
+from pathlib import Path
+
+KIB = 1024
+MIB = 1024 * 1024
+
+# How much worse than the floor each measure may be.
+DECODE_LIMIT = 1.05
+PER_MEGAPIXEL_SPREAD = 0.10
+START_LIMIT = 1.10
+RSS_LIMIT = 1.10
+PRESS_SLACK_BYTES = 1 * MIB
+SOAK_LIMIT_BYTES = 1 * MIB
+
+SECONDS_PER_UNIT = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
+
+
+def load_benchmarks(path):
+    """Median process CPU time and wall-clock time (seconds) and the counters
+    of each benchmark, by name, with the repetitions it ran."""
+    data = json.loads(Path(path).read_text())
+    scale = SECONDS_PER_UNIT
+    results = {}
+    runs = {}
+    for b in data["benchmarks"]:
+        name = re.sub(r"(/process_time|/real_time)+$", "", b["run_name"])
+        if b.get("run_type") == "aggregate":
+            if b["aggregate_name"] == "median":
+                results.setdefault(name, {}).update(
+                    cpu=b["cpu_time"] * scale[b["time_unit"]],
+                    real=b["real_time"] * scale[b["time_unit"]],
+                    counters={k: v for k, v in b.items() if isinstance(v, float) and k not in ("real_time", "cpu_time")},
+                )
+        else:
+            runs.setdefault(name, []).append(b)
+    for name, entries in runs.items():
+        results.setdefault(name, {})["runs"] = entries
+    return data["context"], results
+
+
+def map_wait_lines(path):
+    rows = []
+    for line in Path(path).read_text().splitlines():
+        fields = dict(re.findall(r"(\w+)=(\S+)", line))
+        if fields:
+            rows.append(fields)
+    return rows
+
+
+def time_text(seconds):
+    if seconds < 1e-3:
+        return f"{seconds * 1e6:.1f} µs"
+    if seconds < 1:
+        return f"{seconds * 1e3:.2f} ms"
+    return f"{seconds:.3f} s"
+
+
+def size_text(byte_count):
+    if abs(byte_count) >= MIB:
+        return f"{byte_count / MIB:.2f} MiB"
+    return f"{byte_count / KIB:.0f} KiB"
+
+
+def mark(ok):
+    return "pass" if ok else "**MISS**"
+
+
+def cpu_name():
+    try:
+        for line in Path("/proc/cpuinfo").read_text().splitlines():
+            if line.startswith("model name"):
+                return line.split(":", 1)[1].strip()
+    except OSError:
+        pass
+    return platform.processor() or "unknown"
+
+
+def main(results_dir):
+    d = Path(results_dir)
+    decode_context, decode = load_benchmarks(d / "decode.json")
+    _, window = load_benchmarks(d / "window.json")
+    soak = json.loads((d / "soak.json").read_text())
+    starts_program = map_wait_lines(d / "start-program.txt")
+    starts_bare = map_wait_lines(d / "start-bare.txt")
+    presses = map_wait_lines(d / "press.txt")
+    versions = json.loads((d / "versions.json").read_text())
+
+    rows = []
+    verdicts = []
+
+    def row(measure, program, floor, ratio, target, result):
+        rows.append((measure, program, floor, ratio, target, result))
+
+    # Decoding.
+    def pair(kind, label):
+        p = decode[f"{kind}/{label}/program"]
+        f = decode[f"{kind}/{label}/libjpeg"]
+        return p, f, p["cpu"] / f["cpu"]
+
+    p, f, r = pair("header", "embedded")
+    row("load only (header), shipped 159 × 228", time_text(p["cpu"]), time_text(f["cpu"]) + " jpeg_read_header", f"{r:.2f}", "—", "")
+    for kind, what in (("decode24", "decode 24-bit, shipped 159 × 228"), ("decode8", "decode 8-bit (236 colours, two-pass, FS), shipped")):
+        p, f, r = pair(kind, "embedded")
+        ok = r <= DECODE_LIMIT
+        verdicts.append(ok)
+        row(what, time_text(p["cpu"]), time_text(f["cpu"]), f"{r:.3f}", f"≤ {DECODE_LIMIT:.2f}", mark(ok))
+
+    per_mp = {}
+    floor_per_mp = {}
+    for label in ("1MP", "4MP", "16MP", "64MP"):
+        p, f, r = pair("decode24", label)
+        megapixels = p["counters"]["megapixels"]
+        per_mp[label] = p["cpu"] / megapixels
+        floor_per_mp[label] = f["cpu"] / megapixels
+        ok = r <= DECODE_LIMIT
+        verdicts.append(ok)
+        side = round((megapixels * 1e6) ** 0.5)
+        row(f"decode 24-bit, {label} ({side} × {side}, {p['counters']['compressed_bytes'] / MIB:.1f} MiB)",
+            f"{time_text(p['cpu'])} = {time_text(per_mp[label])}/MP",
+            f"{time_text(f['cpu'])} = {time_text(floor_per_mp[label])}/MP", f"{r:.3f}", f"≤ {DECODE_LIMIT:.2f}", mark(ok))
+
+    def spread(values):
+        base = values["1MP"]
+        return max((v / base - 1 for v in values.values()), key=abs)
+
+    s = spread(per_mp)
+    ok = all(abs(v / per_mp["1MP"] - 1) <= PER_MEGAPIXEL_SPREAD for v in per_mp.values())
+    verdicts.append(ok)
+    row("time per MP, 1 → 64 MP (largest departure from 1 MP)", f"{s:+.1%}", f"{spread(floor_per_mp):+.1%}", "—",
+        f"within ±{PER_MEGAPIXEL_SPREAD:.0%}", mark(ok))
+
+    # Repainting.
+    image1 = window["repaint/Image1/program"]
+    decodes = sum(run["decodes_during_repaints"] for run in image1["runs"])
+    repaints = sum(run["iterations"] for run in image1["runs"])
+    def wall_and_cpu(b):
+        return f"{time_text(b['real'])} ({time_text(b['cpu'])} CPU)"
+
+    for name, floor_text in (("repaint/pixmap/plain", "a QPixmap in a plain widget"),
+                             ("repaint/image/plain", "the same BGR888 QImage in a plain widget")):
+        floor = window[name]
+        row(f"repaint Image1 from its bitmap (offscreen, wall clock) vs {floor_text}", wall_and_cpu(image1),
+            wall_and_cpu(floor), f"{image1['real'] / floor['real']:.2f}", "no decode" if name.endswith("pixmap/plain") else "—",
+            (f"{decodes:.0f} decodes in {repaints:,} repaints, " + mark(decodes == 0)) if name.endswith("pixmap/plain") else "")
+    verdicts.append(decodes == 0)
+
+    # Start-up and memory of the real program under Xvfb.
+    start_p = statistics.median(float(x["map_ms"]) for x in starts_program) / 1e3
+    start_b = statistics.median(float(x["map_ms"]) for x in starts_bare) / 1e3
+    r = start_p / start_b
+    ok = r <= START_LIMIT
+    verdicts.append(ok)
+    row(f"start-up to window mapped (Xvfb, median of {len(starts_program)})", time_text(start_p),
+        time_text(start_b) + " bare Qt window", f"{r:.3f}", f"≤ {START_LIMIT:.2f}", mark(ok))
+
+    if all(x.get("paint_ms", "none") != "none" for x in starts_program + starts_bare):
+        paint_p = statistics.median(float(x["paint_ms"]) for x in starts_program) / 1e3
+        paint_b = statistics.median(float(x["paint_ms"]) for x in starts_bare) / 1e3
+        row(f"start-up to button painted (Xvfb, median of {len(starts_program)})", time_text(paint_p),
+            time_text(paint_b) + " bare Qt window", f"{paint_p / paint_b:.3f}", "—", "")
+    else:
+        row("start-up to button painted (Xvfb)", "not seen in every run", "—", "—", "—", "")
+
+    rss_p = statistics.median(int(x["rss_started_kib"]) for x in starts_program) * KIB
+    rss_b = statistics.median(int(x["rss_started_kib"]) for x in starts_bare) * KIB
+    r = rss_p / rss_b
+    ok = r <= RSS_LIMIT
+    verdicts.append(ok)
+    row(f"resident memory after start (Xvfb, median of {len(starts_program)})", size_text(rss_p),
+        size_text(rss_b) + " bare Qt window", f"{r:.3f}", f"≤ {RSS_LIMIT:.2f}", mark(ok))
+
+    bitmap_bytes = soak["bitmap_bytes"]
+    compressed_bytes = soak["compressed_bytes"]
+    limit = bitmap_bytes + compressed_bytes + PRESS_SLACK_BYTES
+    growths = [(int(x["rss_pressed_kib"]) - int(x["rss_started_kib"])) * KIB for x in presses]
+    growth = statistics.median(growths)
+    painted = all(x["pixel_before"] != x["pixel_after"] for x in presses)
+    ok = growth <= limit and painted
+    verdicts.append(ok)
+    row(f"memory growth, first press and paint (Xvfb, median of {len(presses)})",
+        f"{size_text(growth)}{'' if painted else ' (picture NOT painted)'}",
+        f"bitmap {size_text(bitmap_bytes)} + JPEG {size_text(compressed_bytes)} + 1 MiB", "—",
+        f"≤ {size_text(limit)}", mark(ok))
+
+    soak_growth = (soak["rss_after_soak_kib"] - soak["rss_after_first_press_kib"]) * KIB
+    sound = soak["decodes"] == soak["presses"] and soak["errors"] == 0 and soak["graphics_alive_after_soak"] == 1
+    ok = soak_growth < SOAK_LIMIT_BYTES and sound
+    verdicts.append(ok)
+    row(f"memory growth over {soak['presses']:,} presses + repaints (offscreen)",
+        f"{size_text(soak_growth)} ({soak['decodes']:,} decodes, {soak['graphics_alive_after_soak']} graphic alive)",
+        "—", "—", f"< {size_text(SOAK_LIMIT_BYTES)}", mark(ok))
+
+    load = decode_context.get("load_avg", [])
+    print(f"Machine: {cpu_name()}, {os.cpu_count()} cores; {versions['os']}; "
+          f"Qt {versions['qt']}, libjpeg-turbo {versions['libjpeg_turbo']}, g++ {versions['gcc']}, Release build")
+    print(f"Run: {decode_context.get('date', '?')}; load average at the decode benchmarks' start "
+          f"{', '.join(f'{x:.2f}' for x in load)}")
+    print("Decode times are the median CPU time of the benchmark process over repetitions run in random order "
+          "(less disturbed than wall-clock time by other work on the machine); repaint and start-up times are wall-clock.")
+    print()
+    headers = ("measure", "PictureDemo", "floor", "ratio", "target", "result")
+    print("| " + " | ".join(headers) + " |")
+    print("|" + "|".join("---" for _ in headers) + "|")
+    for r in rows:
+        print("| " + " | ".join(r) + " |")
+    print()
+    print(f"{sum(verdicts)} of {len(verdicts)} targets met.")
+    # Where the bitmap lay in memory, per repetition, and what placement alone
+    # does to libjpeg-turbo.
+    for label in ("embedded", "1MP", "4MP"):
+        program = decode[f"decode24/{label}/program"]
+        floor = decode[f"decode24/{label}/libjpeg"]
+        placed = ", ".join(f"{int(r['bitmap_address_mod_64'])}: {time_text(r['cpu_time'] * SECONDS_PER_UNIT[r['time_unit']])}"
+                           for r in program["runs"])
+        floor_placed = sorted({int(r["bitmap_address_mod_64"]) for r in floor["runs"]})
+        print(f"Bitmap placement, {label}: rows {int(program['runs'][0]['bitmap_bytes_per_line'])} bytes apart; "
+              f"address mod 64 and time per repetition: {placed}; libjpeg-turbo's own output at "
+              f"{', '.join(map(str, floor_placed))} mod 64.")
+    for label in ("embedded", "1MP"):
+        at0 = decode[f"placement/{label}/libjpeg-at-0"]
+        at16 = decode[f"placement/{label}/libjpeg-at-16"]
+        print(f"libjpeg-turbo alone, {label}, into rows laid out as the bitmap's, one row per call: "
+              f"{time_text(at0['cpu'])} with the first row at a 64-byte boundary, {time_text(at16['cpu'])} 16 bytes "
+              f"past one ({at0['cpu'] / at16['cpu']:.2f} times).")
+    spreads = {name: max(r["cpu_time"] for r in b["runs"]) / min(r["cpu_time"] for r in b["runs"])
+               for name, b in decode.items() if name.startswith("decode") and b.get("runs")}
+    worst = max(spreads, key=spreads.get)
+    print(f"Noise: the slowest repetition of a decode benchmark took up to {spreads[worst]:.2f} times its fastest "
+          f"({worst}); start-up to mapped ranged {min(float(x['map_ms']) for x in starts_program):.1f}–"
+          f"{max(float(x['map_ms']) for x in starts_program):.1f} ms for PictureDemo and "
+          f"{min(float(x['map_ms']) for x in starts_bare):.1f}–{max(float(x['map_ms']) for x in starts_bare):.1f} ms "
+          f"for the bare window.")
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 2:
+        sys.exit(__doc__)
+    main(sys.argv[1])
