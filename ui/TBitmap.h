@@ -4,7 +4,9 @@
 #include <QList>
 #include <QRgb>
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 
 enum class TPixelFormat { pf8bit, pf24bit };
 
