@@ -295,3 +295,39 @@ expect_uniform() {
     [[ $n -eq 1 && $first == "$colour" ]] ||
         fail "$what: $n colour(s) in $area (first $first), expected only $colour"
 }
+
+# --- a server of the test's own -------------------------------------------------
+
+# start_private_server — another X server, this test's own and without a
+# window manager, for a test that takes the server away from a program (the
+# one run-in-xvfb started must outlive the test). Sets PRIVATE_SERVER_PID
+# and PRIVATE_DISPLAY (":N").
+start_private_server() {
+    local fifo display
+    fifo=$(mktemp -u "$TEST_TMP/displayfd.XXXXXX")
+    mkfifo "$fifo"
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -dpi 96 -nolisten tcp \
+        3>"$fifo" >>"$TEST_TMP/private-xvfb.log" 2>&1 &
+    PRIVATE_SERVER_PID=$!
+    # Out of the shell's job table: its end by a signal is the test's doing,
+    # not news for the test's output.
+    disown "$PRIVATE_SERVER_PID"
+    _started+=("$PRIVATE_SERVER_PID")
+    if ! read -r -t "$LIMIT" display <"$fifo" || [[ ! $display =~ ^[0-9]+$ ]]; then
+        fail "no private X server within ${LIMIT}s: $(cat "$TEST_TMP/private-xvfb.log")"
+    fi
+    PRIVATE_DISPLAY=:$display
+}
+
+# stop_private_server SIGNAL — ends it with SIGNAL and waits for it to go. A
+# server killed outright leaves its socket behind; that goes too, unless
+# another server already answers there.
+stop_private_server() {
+    kill -s "$1" "$PRIVATE_SERVER_PID"
+    wait_until "$LIMIT" "end of the X server on $PRIVATE_DISPLAY" _not_alive "$PRIVATE_SERVER_PID"
+    _forget "$PRIVATE_SERVER_PID"
+    local socket=/tmp/.X11-unix/X${PRIVATE_DISPLAY#:}
+    if [[ -S $socket ]] && ! xdpyinfo -display "$PRIVATE_DISPLAY" >/dev/null 2>&1; then
+        rm -f "$socket"
+    fi
+}
