@@ -83,7 +83,9 @@ QImage LoadGroupIcon(const ResourceSet& resources, std::string_view groupName)
         const std::size_t entry = groupHeaderSize + i * groupEntrySize;
         if (bytes.size() < entry + groupEntrySize)
             break;
-        const std::string id = "#" + std::to_string(u16(bytes, entry + 12));
+        // Numeric ids are stored as "#<id>".
+        std::string id = std::to_string(u16(bytes, entry + 12));
+        id.insert(id.begin(), '#');
         const ResourceEntry* icon = resources.Find(ResourceType::Icon, id);
         if (!icon)
             continue;
