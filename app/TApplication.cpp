@@ -18,7 +18,6 @@
 #include <QStyleFactory>
 
 #include <cstdio>
-#include <vector>
 
 TApplication* Application = nullptr;
 

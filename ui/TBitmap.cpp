@@ -4,15 +4,21 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <new>
-#include <cstring>
 
 namespace {
 
 // Far above any picture this program is meant to show, and far below what
 // would let one small file push the process out of memory.
 constexpr std::int64_t maxBitmapBytes = std::int64_t { 1 } << 30;
+
+// Rows are padded to whole 32-bit words, as QImage lays them out.
+std::int64_t bytesPerLine(int width, TPixelFormat format)
+{
+    return (std::int64_t { width } * (format == TPixelFormat::pf24bit ? 3 : 1) + 3) / 4 * 4;
+}
 
 QImage::Format imageFormat(TPixelFormat format)
 {
@@ -42,10 +48,7 @@ void TBitmap::CheckSize(int width, int height, TPixelFormat format)
 {
     if (width <= 0 || height <= 0)
         return;
-    const std::int64_t bytesPerPixel = format == TPixelFormat::pf24bit ? 3 : 1;
-    // Rows are padded to whole 32-bit words, as QImage lays them out.
-    const std::int64_t bytesPerLine = (width * bytesPerPixel + 3) / 4 * 4;
-    if (bytesPerLine * height > maxBitmapBytes)
+    if (bytesPerLine(width, format) * height > maxBitmapBytes)
         throw notEnoughMemory(width, height);
 }
 
@@ -57,8 +60,8 @@ void TBitmap::SetSize(int width, int height, TPixelFormat format)
         m_pixelFormat = format;
         return;
     }
-    const qsizetype bytesPerLine = (qsizetype { width } * (format == TPixelFormat::pf24bit ? 3 : 1) + 3) / 4 * 4;
-    const auto size = static_cast<std::size_t>(bytesPerLine) * static_cast<std::size_t>(height);
+    const auto stride = static_cast<qsizetype>(bytesPerLine(width, format));
+    const auto size = static_cast<std::size_t>(stride) * static_cast<std::size_t>(height);
     std::unique_ptr<std::byte[]> storage;
     try {
         // Not zeroed: the decoder writes every row, and FillRowsFrom the rest.
@@ -70,7 +73,7 @@ void TBitmap::SetSize(int width, int height, TPixelFormat format)
     std::byte* firstRow = storage.get() + (cacheLine + rowPlacement - address % cacheLine) % cacheLine;
     // The image owns the memory from here on, so copies of it stay valid for
     // as long as they live, as with any QImage.
-    QImage image(reinterpret_cast<uchar*>(firstRow), width, height, bytesPerLine, imageFormat(format), releaseStorage,
+    QImage image(reinterpret_cast<uchar*>(firstRow), width, height, stride, imageFormat(format), releaseStorage,
         storage.get());
     if (image.isNull())
         throw notEnoughMemory(width, height);
