@@ -6,3 +6,10 @@ Exception::Exception(QString message, std::exception_ptr inner)
     , m_inner(std::move(inner))
 {
 }
+
+EOutOfResources EOutOfResources::ForPicture(int width, int height)
+{
+    if (width <= 0 || height <= 0)
+        return EOutOfResources(QStringLiteral("Out of memory"));
+    return EOutOfResources(QStringLiteral("Not enough memory for a %1 × %2 picture").arg(width).arg(height));
+}

@@ -46,10 +46,14 @@ public:
     using Exception::Exception;
 };
 
-// A resource the program needs (memory for a bitmap) cannot be had.
+// A resource the program needs (memory, above all) cannot be had.
 class EOutOfResources : public Exception {
 public:
     using Exception::Exception;
+
+    // Memory for a picture of that size cannot be had; with no size known
+    // yet (0), plainly out of memory.
+    static EOutOfResources ForPicture(int width, int height);
 };
 
 // A stored window layout that cannot be read.

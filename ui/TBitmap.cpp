@@ -37,11 +37,6 @@ void releaseStorage(void* storage)
     std::default_delete<std::byte[]>()(static_cast<std::byte*>(storage));
 }
 
-EOutOfResources notEnoughMemory(int width, int height)
-{
-    return EOutOfResources(QStringLiteral("Not enough memory for a %1 × %2 picture").arg(width).arg(height));
-}
-
 } // namespace
 
 void TBitmap::CheckSize(int width, int height, TPixelFormat format)
@@ -49,7 +44,7 @@ void TBitmap::CheckSize(int width, int height, TPixelFormat format)
     if (width <= 0 || height <= 0)
         return;
     if (bytesPerLine(width, format) * height > maxBitmapBytes)
-        throw notEnoughMemory(width, height);
+        throw EOutOfResources::ForPicture(width, height);
 }
 
 void TBitmap::SetSize(int width, int height, TPixelFormat format)
@@ -67,7 +62,7 @@ void TBitmap::SetSize(int width, int height, TPixelFormat format)
         // Not zeroed: the decoder writes every row, and FillRowsFrom the rest.
         storage = std::make_unique_for_overwrite<std::byte[]>(size + cacheLine + rowPlacement);
     } catch (const std::bad_alloc&) {
-        throw notEnoughMemory(width, height);
+        throw EOutOfResources::ForPicture(width, height);
     }
     const auto address = reinterpret_cast<std::uintptr_t>(storage.get());
     std::byte* firstRow = storage.get() + (cacheLine + rowPlacement - address % cacheLine) % cacheLine;
@@ -76,7 +71,7 @@ void TBitmap::SetSize(int width, int height, TPixelFormat format)
     QImage image(reinterpret_cast<uchar*>(firstRow), width, height, stride, imageFormat(format), releaseStorage,
         storage.get());
     if (image.isNull())
-        throw notEnoughMemory(width, height);
+        throw EOutOfResources::ForPicture(width, height);
     (void)storage.release(); // released by releaseStorage
     m_image = std::move(image);
     m_pixelFormat = format;

@@ -2,32 +2,30 @@
 
 #include "ui/TBitmap.h"
 #include "ui/TGraphic.h"
+#include "ui/TJpegDecompressor.h"
+
+#include <QImage>
+#include <QRect>
 
 #include <chrono>
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <vector>
 
 enum class TJPEGPixelFormat { jf24Bit, jf8Bit };
 
 // A JPEG picture: keeps its own copy of the compressed bytes, reads the
-// header when loaded and decodes through libjpeg the first time it is drawn,
-// keeping the bitmap for later draws. Decoding uses the best quality libjpeg
-// offers at full size: the floating-point inverse DCT, fancy upsampling and
-// block smoothing; where colours are quantised, two-pass quantisation with
-// Floyd-Steinberg dithering.
+// header when loaded and decodes the first time it is drawn, keeping the
+// bitmap for later draws.
 class TJPEGImage final : public TGraphic {
 public:
-    TJPEGImage();
-    ~TJPEGImage() override;
+    TJPEGImage() = default;
 
     // The pixel format new graphics start with; the application sets it once
     // at start from the screen's colour depth.
     static TJPEGPixelFormat DefaultPixelFormat() noexcept { return s_defaultPixelFormat; }
     static void SetDefaultPixelFormat(TJPEGPixelFormat format) noexcept { s_defaultPixelFormat = format; }
-    // How many TJPEGImage objects exist: lets tests see that a picture
-    // released the graphic it held.
-    static int InstanceCount() noexcept { return s_instanceCount; }
 
     // 24 bits per pixel, or 8 with a palette of at most 236 colours. Grayscale
     // pictures always decode to 8 bits with a grey palette; CMYK pictures
@@ -36,16 +34,17 @@ public:
     void SetPixelFormat(TJPEGPixelFormat format) noexcept { m_pixelFormat = format; }
 
     // From the header, read when loaded; 0 × 0 when it could not be read.
-    int Width() const override { return m_width; }
-    int Height() const override { return m_height; }
+    int Width() const override { return m_header.width; }
+    int Height() const override { return m_header.height; }
     bool Empty() const override { return m_data.empty(); }
-    bool Grayscale() const noexcept { return m_grayscale; }
+    bool Grayscale() const noexcept { return m_header.grayscale; }
     // Several scans: progressive, or components sent in separate scans.
-    bool ProgressiveEncoding() const noexcept { return m_progressiveEncoding; }
+    bool ProgressiveEncoding() const noexcept { return m_header.multipleScans; }
 
     // Takes a copy of the bytes from the stream's position to its end and
     // reads the header. Throws EJPEG when the header is bad; the bytes are
-    // kept and width and height stay 0.
+    // kept and width and height stay 0. Throws EOutOfResources when the copy
+    // cannot be had; the graphic is then left as a failed decode leaves it.
     void LoadFromStream(TStream& stream) override;
     // Draws the bitmap with its top-left corner at rect's, at natural size.
     // Decodes first if this load has not been decoded yet; an EJPEG or
@@ -61,20 +60,26 @@ public:
     void AssignData(const TGraphic& source) override;
 
 private:
-    void readHeader();
+    void forgetPicture() noexcept;
+    void readBytes(TStream& stream);
     void decode();
-    void decodeInto(TBitmap& bitmap, std::chrono::steady_clock::time_point started, int& rowsDecoded);
+    TJpegDecompressor::ProgressHandler runningReports(std::chrono::steady_clock::time_point started);
+    void copyForTheScreen(const QRect& part);
+    // A failure in the program's own terms: memory that ran out anywhere
+    // becomes EOutOfResources naming the picture's size where it is known.
+    std::exception_ptr ownFailure(std::exception_ptr failure) const;
 
     static inline TJPEGPixelFormat s_defaultPixelFormat { TJPEGPixelFormat::jf24Bit };
-    static inline int s_instanceCount { 0 };
 
     std::vector<std::uint8_t> m_data;
+    TJpegHeader m_header;
     std::unique_ptr<TBitmap> m_bitmap;
-    // The bitmap in the screen's pixel layout, made at the first draw.
+    // The part of the bitmap that the painter's device can show, in the
+    // screen's pixel layout, made at the first draw: a repaint is then a
+    // plain copy, and a picture of any size costs at most the area's pixels
+    // beside its bitmap.
     QImage m_screenCopy;
-    int m_width { 0 };
-    int m_height { 0 };
-    bool m_grayscale { false };
-    bool m_progressiveEncoding { false };
+    QRect m_screenCopyPart; // of the bitmap
+    bool m_screenCopyFailed { false };
     TJPEGPixelFormat m_pixelFormat { s_defaultPixelFormat };
 };

@@ -1,9 +1,24 @@
 #include "ui/TJpegDecompressor.h"
 
-#include <jerror.h>
+#include "core/Exceptions.h"
+
+#include <QList>
+#include <QRgb>
 
 #include <algorithm>
+#include <csetjmp>
+#include <cstddef>
+#include <cstdio> // jpeglib.h needs FILE and size_t declared before it
+#include <exception>
 #include <utility>
+#include <vector>
+
+#include <jpeglib.h>
+#include <jerror.h>
+
+#ifndef JCS_EXTENSIONS
+#error "libjpeg-turbo's extended colour spaces are needed to decode straight into blue-green-red rows"
+#endif
 
 namespace {
 
@@ -12,146 +27,370 @@ constexpr std::size_t chunkSize = 4096;
 
 // libjpeg's own working memory: whole-picture buffers (the coefficients of a
 // progressive picture, the two-pass quantiser's copy) are refused beyond
-// this, so a small file declaring a huge picture fails with libjpeg's error
-// instead of exhausting the machine. It has no backing store to fall back on.
+// this, so a small file declaring a huge picture fails instead of exhausting
+// the machine. It has no backing store to fall back on.
 constexpr long workingMemoryLimit = 1L << 30;
+
+// Leaves room in an 8-bit palette for the colours the system reserves for
+// itself, as a palette-based screen needs.
+constexpr int paletteColours = 236;
+
+// How libjpeg's output lands in the bitmap.
+enum class Output {
+    Bgr, // 24 bits, libjpeg writing blue, green, red straight into the rows
+    Indexed, // 8 bits, libjpeg quantising to the bitmap's palette
+    Cmyk, // 24 bits, converted here from rows of CMYK samples
+};
+
+EJPEG jpegError(int messageCode)
+{
+    return EJPEG(QString::asprintf("JPEG error #%d", messageCode));
+}
+
+QList<QRgb> paletteOf(const jpeg_decompress_struct& info)
+{
+    QList<QRgb> colours;
+    colours.reserve(info.actual_number_of_colors);
+    const bool grey = info.out_color_components == 1;
+    for (int i = 0; i < info.actual_number_of_colors; ++i) {
+        const int red = info.colormap[0][i];
+        colours.append(grey ? qRgb(red, red, red) : qRgb(red, info.colormap[1][i], info.colormap[2][i]));
+    }
+    return colours;
+}
+
+// CMYK JPEGs are in practice Adobe's inverted CMYK (Photoshop writes them so):
+// each stored sample is 255 minus the ink. Browsers read every CMYK JPEG that
+// way, Adobe marker or not, and so do we, with their arithmetic: each colour
+// is its sample scaled by the black sample.
+void convertInvertedCmyk(const JSAMPLE* cmyk, std::uint8_t* bgr, int width)
+{
+    for (int x = 0; x < width; ++x, cmyk += 4, bgr += 3) {
+        const unsigned black = cmyk[3];
+        bgr[0] = static_cast<std::uint8_t>(cmyk[2] * black / 255);
+        bgr[1] = static_cast<std::uint8_t>(cmyk[1] * black / 255);
+        bgr[2] = static_cast<std::uint8_t>(cmyk[0] * black / 255);
+    }
+}
+
+// Rows that a failed or abandoned decode never reached show what a new
+// bitmap shows; a complete decode is spared filling them twice.
+class UnreachedRows {
+public:
+    explicit UnreachedRows(TBitmap& bitmap)
+        : m_bitmap(bitmap)
+    {
+    }
+    ~UnreachedRows() { m_bitmap.FillRowsFrom(m_reached); }
+    UnreachedRows(const UnreachedRows&) = delete;
+    UnreachedRows& operator=(const UnreachedRows&) = delete;
+
+    void Reached(int rows) noexcept { m_reached = rows; }
+
+private:
+    TBitmap& m_bitmap;
+    int m_reached { 0 };
+};
 
 } // namespace
 
+// libjpeg's decompressor with our error, source and progress managers. It
+// lives on the heap, where the pointers libjpeg keeps to the managers stay
+// valid for its whole life.
+struct TJpegDecompressor::Context {
+    struct ErrorManager : jpeg_error_mgr {
+        std::jmp_buf jumpBuffer;
+    };
+
+    struct SourceManager : jpeg_source_mgr {
+        std::span<const std::uint8_t> data;
+        std::size_t offset { 0 };
+        bool startOfFile { true };
+    };
+
+    struct ProgressMonitor : jpeg_progress_mgr {
+        Context* owner { nullptr };
+    };
+
+    using Step = void (*)(j_decompress_ptr info, void* argument);
+
+    explicit Context(std::span<const std::uint8_t> data);
+    ~Context();
+    Context(const Context&) = delete;
+    Context& operator=(const Context&) = delete;
+
+    // Runs one step against libjpeg and turns its failure into ours.
+    void run(Step step, void* argument = nullptr);
+    // The only place that calls setjmp. Returns false when libjpeg failed.
+    static bool callGuarded(j_decompress_ptr info, ErrorManager* error, Step step, void* argument);
+    [[noreturn]] void throwFailure(int messageCode) const;
+
+    Output chooseOutput(TPixelFormat format);
+    void refuseWhatCannotBeHeld(Output output);
+    void sizeBitmap(TBitmap& bitmap, Output output);
+    void readRows(TBitmap& bitmap, Output output);
+    int readScanline(JSAMPROW row);
+
+    bool reportProgress(int percentDone) noexcept;
+
+    static void errorExit(j_common_ptr info);
+    static void emitMessage(j_common_ptr info, int msgLevel);
+    static void outputMessage(j_common_ptr info);
+    static void formatMessage(j_common_ptr info, char* buffer);
+    static void resetErrorManager(j_common_ptr info);
+
+    static void initSource(j_decompress_ptr info);
+    static boolean fillInputBuffer(j_decompress_ptr info);
+    static void skipInputData(j_decompress_ptr info, long count);
+    static void termSource(j_decompress_ptr info);
+
+    static void progressMonitor(j_common_ptr info);
+
+    jpeg_decompress_struct info {};
+    ErrorManager error {};
+    SourceManager source {};
+    ProgressMonitor progress {};
+    ProgressHandler onProgress;
+    // What a progress handler threw, held while control leaves libjpeg.
+    std::exception_ptr pendingFailure;
+    bool headerRead { false };
+};
+
 TJpegDecompressor::TJpegDecompressor(std::span<const std::uint8_t> data)
+    : m_context(std::make_unique<Context>(data))
 {
-    jpeg_std_error(&m_error);
-    m_error.error_exit = errorExit;
-    m_error.emit_message = emitMessage;
-    m_error.output_message = outputMessage;
-    m_error.format_message = formatMessage;
-    m_error.reset_error_mgr = resetErrorManager;
+}
+
+TJpegDecompressor::~TJpegDecompressor() = default;
+
+TJpegHeader TJpegDecompressor::ReadHeader()
+{
+    Context& jpeg = *m_context;
+    jpeg.run([](j_decompress_ptr info, void*) {
+        // With require_image TRUE the only other results are a suspension,
+        // which a source that always has bytes cannot cause, and a missing
+        // image, which libjpeg reports as a fatal error.
+        (void)jpeg_read_header(info, TRUE);
+    });
+    jpeg.headerRead = true;
+    boolean multipleScans = FALSE;
+    jpeg.run([](j_decompress_ptr info, void* result) { *static_cast<boolean*>(result) = jpeg_has_multiple_scans(info); },
+        &multipleScans);
+    return {
+        .width = static_cast<int>(jpeg.info.image_width),
+        .height = static_cast<int>(jpeg.info.image_height),
+        .grayscale = jpeg.info.jpeg_color_space == JCS_GRAYSCALE,
+        .multipleScans = multipleScans != FALSE,
+    };
+}
+
+void TJpegDecompressor::Decode(TBitmap& bitmap, TPixelFormat format, ProgressHandler onProgress)
+{
+    Context& jpeg = *m_context;
+    jpeg.onProgress = std::move(onProgress);
+    if (!jpeg.headerRead)
+        (void)ReadHeader();
+    const Output output = jpeg.chooseOutput(format);
+    jpeg.refuseWhatCannotBeHeld(output);
+    // FALSE would mean a suspension, which our source never causes.
+    jpeg.run([](j_decompress_ptr info, void*) { (void)jpeg_start_decompress(info); });
+    jpeg.sizeBitmap(bitmap, output);
+    jpeg.readRows(bitmap, output);
+    jpeg.run([](j_decompress_ptr info, void*) { (void)jpeg_finish_decompress(info); });
+}
+
+// ---- Decoding -------------------------------------------------------------------
+
+TJpegDecompressor::Context::Context(std::span<const std::uint8_t> data)
+{
+    jpeg_std_error(&error);
+    error.error_exit = errorExit;
+    error.emit_message = emitMessage;
+    error.output_message = outputMessage;
+    error.format_message = formatMessage;
+    error.reset_error_mgr = resetErrorManager;
     // jpeg_create_decompress keeps err (and client_data) while it clears the
     // rest, so the error manager is in place for its own failures.
-    m_info.err = &m_error;
+    info.err = &error;
 
     try {
         run([](j_decompress_ptr info, void*) { jpeg_create_decompress(info); });
     } catch (...) {
         // The destructor will not run for a half-made object; free whatever
         // libjpeg had allocated before it failed.
-        jpeg_destroy_decompress(&m_info);
+        jpeg_destroy_decompress(&info);
         throw;
     }
-    m_info.mem->max_memory_to_use = workingMemoryLimit;
+    info.mem->max_memory_to_use = workingMemoryLimit;
 
-    m_source.data = data;
-    m_source.init_source = initSource;
-    m_source.fill_input_buffer = fillInputBuffer;
-    m_source.skip_input_data = skipInputData;
-    m_source.resync_to_restart = jpeg_resync_to_restart;
-    m_source.term_source = termSource;
-    m_info.src = &m_source;
+    source.data = data;
+    source.init_source = initSource;
+    source.fill_input_buffer = fillInputBuffer;
+    source.skip_input_data = skipInputData;
+    source.resync_to_restart = jpeg_resync_to_restart;
+    source.term_source = termSource;
+    info.src = &source;
 
-    m_progress.progress_monitor = progressMonitor;
-    m_progress.owner = this;
-    m_info.progress = &m_progress;
+    progress.progress_monitor = progressMonitor;
+    progress.owner = this;
+    info.progress = &progress;
 }
 
-TJpegDecompressor::~TJpegDecompressor()
+TJpegDecompressor::Context::~Context()
 {
     // Valid in every state libjpeg can be left in, an abandoned
     // decompression included.
-    jpeg_destroy_decompress(&m_info);
+    jpeg_destroy_decompress(&info);
 }
 
-void TJpegDecompressor::ReadHeader()
+Output TJpegDecompressor::Context::chooseOutput(TPixelFormat format)
 {
-    run([](j_decompress_ptr info, void*) {
-        // With require_image TRUE the only other results are a suspension,
-        // which a source that always has bytes cannot cause, and a missing
-        // image, which libjpeg reports as a fatal error.
-        (void)jpeg_read_header(info, TRUE);
-    });
+    info.scale_num = 1;
+    info.scale_denom = 1;
+    info.dct_method = JDCT_FLOAT;
+    info.do_fancy_upsampling = TRUE;
+    info.do_block_smoothing = TRUE;
+    info.buffered_image = FALSE;
+    info.output_gamma = 1.0;
+    info.quantize_colors = FALSE;
+    info.dither_mode = JDITHER_FS;
+    info.two_pass_quantize = TRUE; // libjpeg quantises grayscale in one pass regardless
+
+    Output output;
+    switch (info.out_color_space) {
+    case JCS_GRAYSCALE:
+        output = Output::Indexed;
+        break;
+    case JCS_RGB:
+        output = format == TPixelFormat::pf8bit ? Output::Indexed : Output::Bgr;
+        break;
+    case JCS_CMYK:
+        // CMYK and YCCK pictures: the palette is made from three colour-map
+        // components, so they take 24 bits in either pixel format.
+        output = Output::Cmyk;
+        break;
+    default:
+        // Two components, or more than four: no colour model to show them in.
+        throw jpegError(JERR_CONVERSION_NOTIMPL);
+    }
+    if (output == Output::Indexed) {
+        info.quantize_colors = TRUE;
+        info.desired_number_of_colors = paletteColours;
+    } else if (output == Output::Bgr) {
+        info.out_color_space = JCS_EXT_BGR;
+    }
+    return output;
 }
 
-bool TJpegDecompressor::HasMultipleScans()
+void TJpegDecompressor::Context::refuseWhatCannotBeHeld(Output output)
 {
-    boolean multiple = FALSE;
-    run([](j_decompress_ptr info, void* result) { *static_cast<boolean*>(result) = jpeg_has_multiple_scans(info); },
-        &multiple);
-    return multiple != FALSE;
-}
-
-void TJpegDecompressor::CalcOutputDimensions()
-{
+    // Before libjpeg sets out to decode: with two-pass quantisation
+    // jpeg_start_decompress alone reads the whole picture, into a buffer of
+    // three samples per pixel, as big as a 24-bit bitmap.
     run([](j_decompress_ptr info, void*) { jpeg_calc_output_dimensions(info); });
+    const bool twoPass = output == Output::Indexed && info.out_color_components == 3;
+    TBitmap::CheckSize(static_cast<int>(info.output_width), static_cast<int>(info.output_height),
+        output == Output::Indexed && !twoPass ? TPixelFormat::pf8bit : TPixelFormat::pf24bit);
 }
 
-void TJpegDecompressor::StartDecompress()
+void TJpegDecompressor::Context::sizeBitmap(TBitmap& bitmap, Output output)
 {
-    // FALSE would mean a suspension, which our source never causes.
-    run([](j_decompress_ptr info, void*) { (void)jpeg_start_decompress(info); });
+    // libjpeg writes output_components samples per pixel; make sure that is
+    // what a row of the bitmap (or of the CMYK buffer) holds.
+    const int samplesPerPixel = output == Output::Bgr ? 3 : output == Output::Cmyk ? 4 : 1;
+    if (info.output_components != samplesPerPixel)
+        throw jpegError(JERR_CONVERSION_NOTIMPL);
+
+    const bool indexed = output == Output::Indexed;
+    bitmap.SetSize(static_cast<int>(info.output_width), static_cast<int>(info.output_height),
+        indexed ? TPixelFormat::pf8bit : TPixelFormat::pf24bit);
+    if (indexed)
+        bitmap.SetPalette(paletteOf(info));
 }
 
-int TJpegDecompressor::ReadScanline(JSAMPROW row)
+void TJpegDecompressor::Context::readRows(TBitmap& bitmap, Output output)
+{
+    const int width = static_cast<int>(info.output_width);
+    std::vector<JSAMPLE> cmykRow(output == Output::Cmyk ? static_cast<std::size_t>(width) * 4 : 0);
+    UnreachedRows unreached(bitmap);
+    while (info.output_scanline < info.output_height) {
+        const int row = static_cast<int>(info.output_scanline);
+        if (output == Output::Cmyk) {
+            if (readScanline(cmykRow.data()) == 0)
+                break;
+            convertInvertedCmyk(cmykRow.data(), bitmap.ScanLine(row), width);
+        } else if (readScanline(bitmap.ScanLine(row)) == 0) {
+            break;
+        }
+        unreached.Reached(row + 1);
+    }
+}
+
+int TJpegDecompressor::Context::readScanline(JSAMPROW row)
 {
     struct Rows {
         JSAMPROW row;
         JDIMENSION read;
     } rows { row, 0 };
-    run([](j_decompress_ptr info, void* context) {
-        auto* rows = static_cast<Rows*>(context);
+    run([](j_decompress_ptr info, void* argument) {
+        auto* rows = static_cast<Rows*>(argument);
         rows->read = jpeg_read_scanlines(info, &rows->row, 1);
     },
         &rows);
     return static_cast<int>(rows.read);
 }
 
-void TJpegDecompressor::FinishDecompress()
-{
-    // FALSE would mean a suspension, which our source never causes.
-    run([](j_decompress_ptr info, void*) { (void)jpeg_finish_decompress(info); });
-}
+// ---- The boundary ---------------------------------------------------------------
 
-EJPEG TJpegDecompressor::Error(int messageCode)
-{
-    return EJPEG(QString::asprintf("JPEG error #%d", messageCode));
-}
-
-bool TJpegDecompressor::callGuarded(j_decompress_ptr info, ErrorManager* error, Step step, void* context)
+bool TJpegDecompressor::Context::callGuarded(j_decompress_ptr info, ErrorManager* error, Step step, void* argument)
 {
     // Nothing here, nor in any step, may have a destructor: a longjmp skips
     // every frame between libjpeg's failure and this point.
     if (setjmp(error->jumpBuffer) != 0)
         return false;
-    step(info, context);
+    step(info, argument);
     return true;
 }
 
-void TJpegDecompressor::run(Step step, void* context)
+void TJpegDecompressor::Context::run(Step step, void* argument)
 {
-    if (callGuarded(&m_info, &m_error, step, context))
+    if (callGuarded(&info, &error, step, argument))
         return;
-    if (m_pendingFailure)
-        std::rethrow_exception(std::exchange(m_pendingFailure, nullptr));
-    throw Error(m_error.msg_code);
+    if (pendingFailure)
+        std::rethrow_exception(std::exchange(pendingFailure, nullptr));
+    throwFailure(error.msg_code);
 }
 
-bool TJpegDecompressor::reportProgress(int percentDone) noexcept
+void TJpegDecompressor::Context::throwFailure(int messageCode) const
 {
-    if (!m_onProgress)
+    // With no backing store, a buffer beyond the working-memory limit is as
+    // far out of reach as memory the system refused.
+    if (messageCode == JERR_OUT_OF_MEMORY || messageCode == JERR_NO_BACKING_STORE)
+        throw EOutOfResources::ForPicture(static_cast<int>(info.image_width), static_cast<int>(info.image_height));
+    throw jpegError(messageCode);
+}
+
+bool TJpegDecompressor::Context::reportProgress(int percentDone) noexcept
+{
+    if (!onProgress)
         return true;
     try {
-        m_onProgress(percentDone);
+        onProgress(percentDone);
         return true;
     } catch (...) {
-        m_pendingFailure = std::current_exception();
+        pendingFailure = std::current_exception();
         return false;
     }
 }
 
-void TJpegDecompressor::errorExit(j_common_ptr info)
+// ---- libjpeg's managers ---------------------------------------------------------
+
+void TJpegDecompressor::Context::errorExit(j_common_ptr info)
 {
     std::longjmp(static_cast<ErrorManager*>(info->err)->jumpBuffer, 1);
 }
 
-void TJpegDecompressor::emitMessage(j_common_ptr info, int msgLevel)
+void TJpegDecompressor::Context::emitMessage(j_common_ptr info, int msgLevel)
 {
     // Warnings are ignored and decoding goes on; they are only counted, as
     // libjpeg's own manager counts them. Trace messages (levels >= 0) are
@@ -160,24 +399,24 @@ void TJpegDecompressor::emitMessage(j_common_ptr info, int msgLevel)
         ++info->err->num_warnings;
 }
 
-void TJpegDecompressor::outputMessage(j_common_ptr)
+void TJpegDecompressor::Context::outputMessage(j_common_ptr)
 {
 }
 
-void TJpegDecompressor::formatMessage(j_common_ptr, char* buffer)
+void TJpegDecompressor::Context::formatMessage(j_common_ptr, char* buffer)
 {
     // No text is ever made; an empty one keeps any caller from reading
     // whatever the buffer held.
     buffer[0] = '\0';
 }
 
-void TJpegDecompressor::resetErrorManager(j_common_ptr info)
+void TJpegDecompressor::Context::resetErrorManager(j_common_ptr info)
 {
     info->err->msg_code = 0;
     info->err->num_warnings = 0;
 }
 
-void TJpegDecompressor::initSource(j_decompress_ptr info)
+void TJpegDecompressor::Context::initSource(j_decompress_ptr info)
 {
     auto* source = static_cast<SourceManager*>(info->src);
     source->offset = 0;
@@ -186,7 +425,7 @@ void TJpegDecompressor::initSource(j_decompress_ptr info)
     source->bytes_in_buffer = 0;
 }
 
-boolean TJpegDecompressor::fillInputBuffer(j_decompress_ptr info)
+boolean TJpegDecompressor::Context::fillInputBuffer(j_decompress_ptr info)
 {
     static const JOCTET endOfImage[] { 0xFF, JPEG_EOI };
     auto* source = static_cast<SourceManager*>(info->src);
@@ -209,7 +448,7 @@ boolean TJpegDecompressor::fillInputBuffer(j_decompress_ptr info)
     return TRUE;
 }
 
-void TJpegDecompressor::skipInputData(j_decompress_ptr info, long count)
+void TJpegDecompressor::Context::skipInputData(j_decompress_ptr info, long count)
 {
     auto* source = static_cast<SourceManager*>(info->src);
     if (count <= 0)
@@ -228,11 +467,11 @@ void TJpegDecompressor::skipInputData(j_decompress_ptr info, long count)
     source->bytes_in_buffer = 0;
 }
 
-void TJpegDecompressor::termSource(j_decompress_ptr)
+void TJpegDecompressor::Context::termSource(j_decompress_ptr)
 {
 }
 
-void TJpegDecompressor::progressMonitor(j_common_ptr info)
+void TJpegDecompressor::Context::progressMonitor(j_common_ptr info)
 {
     const auto* monitor = static_cast<const ProgressMonitor*>(info->progress);
     const std::int64_t passes = std::max(monitor->total_passes, 1);

@@ -1,24 +1,36 @@
 #pragma once
 
-#include "core/Exceptions.h"
+#include "ui/TBitmap.h"
 
-#include <csetjmp>
-#include <cstddef>
 #include <cstdint>
-#include <cstdio> // jpeglib.h needs FILE and size_t declared before it
-#include <exception>
 #include <functional>
+#include <memory>
 #include <span>
 
-#include <jpeglib.h>
+// What a JPEG header tells of its picture.
+struct TJpegHeader {
+    int width { 0 };
+    int height { 0 };
+    bool grayscale { false };
+    // Progressive, or components sent in separate scans.
+    bool multipleScans { false };
+};
 
-// A libjpeg decompressor reading a block of memory, destroyed with the
-// object. Every call into libjpeg goes through one boundary function: a
-// fatal libjpeg error jumps back there, and only once control is back in
-// C++ does it become an EJPEG ("JPEG error #<libjpeg's message code>").
-// Nothing ever unwinds through libjpeg's own frames.
+// The program's one door to libjpeg: a decompressor reading a block of
+// memory, destroyed with the object. A fatal libjpeg error becomes an EJPEG
+// ("JPEG error #<libjpeg's message code>") once control is back in C++, and
+// memory that cannot be had an EOutOfResources; nothing ever unwinds through
+// libjpeg's own frames.
+//
+// Decoding always uses the best quality libjpeg offers at full size: the
+// floating-point inverse DCT, fancy upsampling and block smoothing; where
+// colours are quantised, two-pass quantisation to at most 236 colours with
+// Floyd-Steinberg dithering.
 class TJpegDecompressor {
 public:
+    // Told the share of the whole decode done, quantisation's first pass
+    // included, each time libjpeg finishes a row. Whatever it throws stops
+    // decoding and leaves Decode.
     using ProgressHandler = std::function<void(int percentDone)>;
 
     // The bytes must outlive the decompressor; they are read in place.
@@ -27,66 +39,17 @@ public:
     TJpegDecompressor(const TJpegDecompressor&) = delete;
     TJpegDecompressor& operator=(const TJpegDecompressor&) = delete;
 
-    jpeg_decompress_struct& Info() noexcept { return m_info; }
+    TJpegHeader ReadHeader();
 
-    // Called from libjpeg's progress monitor while it decompresses. Whatever
-    // the handler throws stops decompression and is rethrown from the call
-    // into libjpeg that was running.
-    void SetOnProgress(ProgressHandler handler) { m_onProgress = std::move(handler); }
-
-    // jpeg_read_header with require_image TRUE.
-    void ReadHeader();
-    bool HasMultipleScans();
-    void CalcOutputDimensions();
-    void StartDecompress();
-    // One scanline into row, which must hold output_width ×
-    // output_components samples. Returns the number of rows read.
-    int ReadScanline(JSAMPROW row);
-    void FinishDecompress();
-
-    // The exception this program raises for libjpeg's message code.
-    static EJPEG Error(int messageCode);
+    // Decodes the whole picture into bitmap, sizing it: 24 bits per pixel,
+    // or 8 with a palette when pf8bit is asked for. Grayscale pictures always
+    // take 8 bits with a grey palette; CMYK and YCCK pictures always 24.
+    // When decoding fails, the rows it never reached show what a new bitmap
+    // shows, and a failure before the size is known leaves the bitmap empty.
+    void Decode(TBitmap& bitmap, TPixelFormat format, ProgressHandler onProgress = {});
 
 private:
-    struct ErrorManager : jpeg_error_mgr {
-        std::jmp_buf jumpBuffer;
-    };
+    struct Context;
 
-    struct SourceManager : jpeg_source_mgr {
-        std::span<const std::uint8_t> data;
-        std::size_t offset { 0 };
-        bool startOfFile { true };
-    };
-
-    struct ProgressMonitor : jpeg_progress_mgr {
-        TJpegDecompressor* owner { nullptr };
-    };
-
-    using Step = void (*)(j_decompress_ptr info, void* context);
-
-    // The only place that calls setjmp. Returns false when libjpeg failed.
-    static bool callGuarded(j_decompress_ptr info, ErrorManager* error, Step step, void* context);
-    void run(Step step, void* context = nullptr);
-    bool reportProgress(int percentDone) noexcept;
-
-    static void errorExit(j_common_ptr info);
-    static void emitMessage(j_common_ptr info, int msgLevel);
-    static void outputMessage(j_common_ptr info);
-    static void formatMessage(j_common_ptr info, char* buffer);
-    static void resetErrorManager(j_common_ptr info);
-
-    static void initSource(j_decompress_ptr info);
-    static boolean fillInputBuffer(j_decompress_ptr info);
-    static void skipInputData(j_decompress_ptr info, long count);
-    static void termSource(j_decompress_ptr info);
-
-    static void progressMonitor(j_common_ptr info);
-
-    jpeg_decompress_struct m_info {};
-    ErrorManager m_error {};
-    SourceManager m_source {};
-    ProgressMonitor m_progress {};
-    ProgressHandler m_onProgress;
-    // What a progress handler threw, held while control leaves libjpeg.
-    std::exception_ptr m_pendingFailure;
+    std::unique_ptr<Context> m_context;
 };

@@ -1,5 +1,6 @@
 #include "core/Exceptions.h"
 #include "tests/ui/JpegTestPictures.h"
+#include "tests/ui/ReleaseProbe.h"
 #include "ui/TJPEGImage.h"
 #include "ui/TPicture.h"
 
@@ -542,27 +543,28 @@ INSTANTIATE_TEST_SUITE_P(Failures, JpegProgressHandlerThrows,
 
 TEST(JpegGraphic, PictureCopiesTheBytesAndReleasesTheGraphicItHeld)
 {
-    const int before = TJPEGImage::InstanceCount();
-    {
-        TJPEGImage source;
-        load(source, MakeJpeg(colour159x228));
-        const QImage decoded = source.Bitmap().Image();
-        TPicture picture;
-        picture.SetGraphic(&source);
-        picture.SetGraphic(&source);
-        EXPECT_EQ(TJPEGImage::InstanceCount(), before + 2) << "the first copy was not released";
+    TJPEGImage source;
+    load(source, MakeJpeg(colour159x228));
+    const QImage decoded = source.Bitmap().Image();
+    TPicture picture;
+    picture.SetGraphic(&source);
+    const ReleaseProbe firstCopy(*picture.Graphic());
+    picture.SetGraphic(&source);
+    EXPECT_TRUE(firstCopy.Released());
 
-        auto* copy = dynamic_cast<TJPEGImage*>(picture.Graphic());
-        ASSERT_NE(copy, nullptr);
-        EXPECT_NE(copy, &source);
-        EXPECT_EQ(copy->Width(), 159);
-        EXPECT_EQ(copy->Height(), 228);
-        Watcher watcher;
-        watcher.Watch(*copy);
-        EXPECT_EQ(copy->Bitmap().Image(), decoded);
-        EXPECT_EQ(watcher.Count(TProgressStage::psStarting), 1) << "the copy decodes its own bytes";
-    }
-    EXPECT_EQ(TJPEGImage::InstanceCount(), before);
+    auto* copy = dynamic_cast<TJPEGImage*>(picture.Graphic());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy, &source);
+    EXPECT_EQ(copy->Width(), 159);
+    EXPECT_EQ(copy->Height(), 228);
+    Watcher watcher;
+    watcher.Watch(*copy);
+    EXPECT_EQ(copy->Bitmap().Image(), decoded);
+    EXPECT_EQ(watcher.Count(TProgressStage::psStarting), 1) << "the copy decodes its own bytes";
+
+    const ReleaseProbe lastCopy(*copy);
+    picture.SetGraphic(nullptr);
+    EXPECT_TRUE(lastCopy.Released());
 }
 
 TEST(JpegGraphic, NewGraphicsTakeTheDefaultPixelFormat)

@@ -5,6 +5,7 @@
 
 #include "tests/QtPrinters.h"
 #include "tests/TestResources.h"
+#include "tests/ui/ReleaseProbe.h"
 #include "tests/ui/WindowTest.h"
 
 #include <gtest/gtest.h>
@@ -43,12 +44,12 @@ TEST_F(LoadPicture, PressLoadsTheStoredPictureAndReadsItsSize)
 TEST_F(LoadPicture, EachPressReplacesTheGraphicAndReleasesTheOldOne)
 {
     Start(ResourceSet::Executable());
-    const int before = TJPEGImage::InstanceCount();
     Form1->Button1->click();
-    EXPECT_EQ(TJPEGImage::InstanceCount(), before + 1);
-    const TJPEGImage* first = Graphic();
+    TJPEGImage* first = Graphic();
+    ASSERT_NE(first, nullptr);
+    const ReleaseProbe firstGraphic(*first);
     Form1->Button1->click();
-    EXPECT_EQ(TJPEGImage::InstanceCount(), before + 1) << "the first press's graphic is still alive";
+    EXPECT_TRUE(firstGraphic.Released()) << "the first press's graphic is still alive";
     ASSERT_NE(Graphic(), nullptr);
     EXPECT_NE(Graphic(), first);
     EXPECT_EQ(Graphic()->Width(), 159);
