@@ -18,6 +18,7 @@
 #include <QStyleFactory>
 
 #include <cstdio>
+#include <new>
 
 TApplication* Application = nullptr;
 
@@ -84,6 +85,11 @@ void TApplication::HandleException(const std::exception_ptr& failure)
     try {
         std::rethrow_exception(failure);
     } catch (const Exception&) {
+    } catch (const std::bad_alloc&) {
+        // Memory can run out anywhere; the user hears of it as of any
+        // failure of the program's own.
+        HandleException(std::make_exception_ptr(EOutOfResources::OutOfMemory()));
+        return;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s: %s\n", qPrintable(m_title), e.what());
         return;

@@ -7,9 +7,14 @@ Exception::Exception(QString message, std::exception_ptr inner)
 {
 }
 
+EOutOfResources EOutOfResources::OutOfMemory()
+{
+    return EOutOfResources(QStringLiteral("Out of memory"));
+}
+
 EOutOfResources EOutOfResources::ForPicture(int width, int height)
 {
     if (width <= 0 || height <= 0)
-        return EOutOfResources(QStringLiteral("Out of memory"));
+        return OutOfMemory();
     return EOutOfResources(QStringLiteral("Not enough memory for a %1 × %2 picture").arg(width).arg(height));
 }

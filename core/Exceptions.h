@@ -51,6 +51,7 @@ class EOutOfResources : public Exception {
 public:
     using Exception::Exception;
 
+    static EOutOfResources OutOfMemory();
     // Memory for a picture of that size cannot be had; with no size known
     // yet (0), plainly out of memory.
     static EOutOfResources ForPicture(int width, int height);

@@ -15,6 +15,7 @@
 #include "ui/Unit1.h"
 
 #include "tests/QtPrinters.h"
+#include "tests/ui/AddressSpace.h"
 #include "tests/ui/JpegTestPictures.h"
 
 #include <gtest/gtest.h>
@@ -413,12 +414,7 @@ int decodeWithHeadroom(const Bytes& picture, rlim_t headroomBytes, const std::st
     TBytesStream stream(picture);
     graphic.LoadFromStream(stream);
 
-    std::ifstream statm("/proc/self/statm");
-    rlim_t pages = 0;
-    statm >> pages;
-    const rlim_t limit = pages * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + headroomBytes;
-    const rlimit addressSpace { limit, limit };
-    setrlimit(RLIMIT_AS, &addressSpace);
+    CapAddressSpace(headroomBytes);
     try {
         (void)graphic.Bitmap();
         return decodedAnyway;
@@ -442,9 +438,8 @@ int decodeWithHeadroom(const Bytes& picture, rlim_t headroomBytes, const std::st
 // too big to hold.
 TEST(TooBigToHold, AnAllocationThatFailsIsReportedAsOutOfResources)
 {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "AddressSanitizer reports a failed allocation itself, before the program sees it";
-#else
+    if (!AddressSpaceCapWorks)
+        GTEST_SKIP() << "AddressSanitizer reports a failed allocation itself, before the program sees it";
     Bytes picture = MakeJpeg({ .width = 64, .height = 64 });
     SetFrameSize(picture, 8000, 8000); // a 24-bit bitmap of 192,000,000 bytes
     const std::string message = "Not enough memory for a 8000 × 8000 picture";
@@ -459,7 +454,6 @@ TEST(TooBigToHold, AnAllocationThatFailsIsReportedAsOutOfResources)
     EXPECT_EQ(WEXITSTATUS(status), refusedAsOutOfResources)
         << decodedAnyway << ": decoded anyway; " << otherFailure << ": another failure; " << wrongMessage
         << ": another message; " << notLeftEmpty << ": the bitmap kept is not empty";
-#endif
 }
 
 // ---- Inputs the fuzzer failed on -------------------------------------------

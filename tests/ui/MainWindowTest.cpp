@@ -1,4 +1,5 @@
 #include "app/TApplication.h"
+#include "core/EventGuard.h"
 #include "core/Exceptions.h"
 #include "resources/ResourceSet.h"
 #include "ui/Unit1.h"
@@ -14,6 +15,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <new>
 #include <optional>
 #include <vector>
 
@@ -234,6 +236,14 @@ TEST_F(MainWindow, SilentFailuresShowNothingAndOthersShowOnce)
     Application->HandleException(std::make_exception_ptr(EJPEG(QStringLiteral("JPEG error #53"))));
     ASSERT_EQ(shown.size(), 1U);
     EXPECT_EQ(shown[0].text, QStringLiteral("JPEG error #53."));
+}
+
+TEST_F(MainWindow, MemoryRunningOutInAHandlerIsShown)
+{
+    Start(ResourceSet::Executable());
+    GuardEvent([] { throw std::bad_alloc(); });
+    ASSERT_EQ(shown.size(), 1U);
+    EXPECT_EQ(shown[0].text, QStringLiteral("Out of memory."));
 }
 
 TEST(ErrorDialogBox, IsModalOverTheActiveWindowAndGivesItBackAfterwards)

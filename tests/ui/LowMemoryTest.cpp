@@ -1,0 +1,161 @@
+// A press and the paint after it, with memory running short: each run in a
+// child process whose address space is capped just above what it has, so
+// that the picture's own allocations are the ones that fail.
+
+#include "app/TApplication.h"
+#include "resources/ResourceSet.h"
+#include "ui/TJPEGImage.h"
+#include "ui/Unit1.h"
+
+#include "tests/QtPrinters.h"
+#include "tests/TestResources.h"
+#include "tests/ui/AddressSpace.h"
+#include "tests/ui/JpegTestPictures.h"
+#include "tests/ui/WindowTest.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr rlim_t MiB = 1 << 20;
+
+// 72,000,000 bytes at 24 bits; a copy of it all at 32 bits would take
+// 96,000,000 more.
+constexpr int bigWidth = 6000;
+constexpr int bigHeight = 4000;
+constexpr rlim_t bigBitmapBytes = rlim_t { bigWidth } * bigHeight * 3;
+
+std::vector<std::byte> asResource(const std::vector<std::uint8_t>& bytes)
+{
+    const auto* first = reinterpret_cast<const std::byte*>(bytes.data());
+    return { first, first + bytes.size() };
+}
+
+// A small picture whose frame declares the big size: decoding it fills the
+// big bitmap, grey beyond what the data reaches.
+std::vector<std::byte> declaredBig(bool progressive)
+{
+    std::vector<std::uint8_t> jpeg = MakeJpeg({ .width = 64, .height = 64, .progressive = progressive });
+    SetFrameSize(jpeg, bigWidth, bigHeight);
+    return asResource(jpeg);
+}
+
+// The shipped picture followed by more bytes than the cap leaves room to
+// copy; libjpeg would never read them.
+std::vector<std::byte> longerThanTheRoomLeft()
+{
+    const auto shipped = ShippedBytes("JPGIMAGE_1");
+    std::vector<std::byte> bytes(shipped.begin(), shipped.end());
+    bytes.resize(bytes.size() + 48 * MiB);
+    return bytes;
+}
+
+struct LowMemoryCase {
+    const char* name;
+    std::function<std::vector<std::byte>()> picture;
+    rlim_t headroom;
+    const char* message; // shown once; none: the picture is shown
+};
+
+enum ChildExit { asExpected = 0, wrongDialogs = 20, notShown, shownAgain, windowGone };
+
+class LowMemory : public WindowTest, public testing::WithParamInterface<LowMemoryCase> {
+protected:
+    static void Repaint()
+    {
+        Form1->Image1->repaint();
+        QApplication::processEvents();
+    }
+
+    // The part of the area the picture covers shows the bitmap's pixels.
+    static bool PictureShown()
+    {
+        auto* graphic = dynamic_cast<TJPEGImage*>(Form1->Image1->Picture().Graphic());
+        if (!graphic)
+            return false;
+        const QImage& bitmap = graphic->Bitmap().Image();
+        const QImage area = Form1->Image1->grab().toImage();
+        const int width = std::min(bitmap.width(), area.width());
+        const int height = std::min(bitmap.height(), area.height());
+        if (width == 0 || height == 0)
+            return false;
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                if (area.pixel(x, y) != bitmap.pixel(x, y))
+                    return false;
+            }
+        }
+        return true;
+    }
+
+    // Runs in the child: no test assertion may be made here, only the exit
+    // code tells.
+    int PressAndPaintUnderTheCap(const LowMemoryCase& c)
+    {
+        CapAddressSpace(c.headroom);
+        Form1->Button1->click();
+        Repaint();
+        const bool dialogExpected = c.message != nullptr;
+        if (shown.size() != (dialogExpected ? 1U : 0U)
+            || (dialogExpected && shown[0].text != QString::fromUtf8(c.message))) {
+            for (const ShownError& error : shown)
+                std::fprintf(stderr, "shown: %s\n", qPrintable(error.text));
+            return wrongDialogs;
+        }
+        if (!dialogExpected && !PictureShown())
+            return notShown;
+        Repaint();
+        if (shown.size() != (dialogExpected ? 1U : 0U))
+            return shownAgain;
+        return Form1->isVisible() ? asExpected : windowGone;
+    }
+};
+
+TEST_P(LowMemory, PressAndPaint)
+{
+    if (!AddressSpaceCapWorks)
+        GTEST_SKIP() << "AddressSanitizer reports a failed allocation itself, before the program sees it";
+    const std::vector<std::byte> picture = GetParam().picture();
+    const EditedResources resources("JPGIMAGE_1", picture);
+    Start(resources.Set());
+
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0)
+        _exit(PressAndPaintUnderTheCap(GetParam()));
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), asExpected)
+        << wrongDialogs << ": not the dialogs expected; " << notShown << ": the picture is not shown; " << shownAgain
+        << ": a repaint tried again; " << windowGone << ": the window is gone";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LowMemory,
+    testing::Values(
+        // Room for the bitmap, none for a second copy of it for the screen.
+        LowMemoryCase { "BitmapOnly", [] { return declaredBig(false); }, bigBitmapBytes + 32 * MiB, nullptr },
+        LowMemoryCase { "NoBitmap", [] { return declaredBig(false); }, 48 * MiB,
+            "Not enough memory for a 6000 × 4000 picture." },
+        // A progressive picture's coefficients, held by libjpeg for the whole
+        // picture, are the first to find no room.
+        LowMemoryCase { "NoLibjpegMemory", [] { return declaredBig(true); }, 48 * MiB,
+            "Not enough memory for a 6000 × 4000 picture." },
+        LowMemoryCase { "NoCopyOfTheBytes", longerThanTheRoomLeft, 24 * MiB, "Out of memory." }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
