@@ -176,7 +176,9 @@ Bytes garbageAfterTheEnd()
 enum class Pixels {
     None, // no picture: decoding fails
     Intact, // every pixel as in the intact picture
-    Changed, // the intact picture's size, not all of its pixels
+    // The intact picture's size, not all of its pixels: what plain libjpeg
+    // makes of the same damaged bytes.
+    AsPlainLibjpeg,
     GreyFromTheCut, // the top-left pixel as in the intact picture, the bottom-right one mid-grey
     GreyAtTheEnd, // the bottom-right pixel mid-grey, where the intact picture is not
 };
@@ -273,8 +275,9 @@ TEST_P(BadInputCorpus, EndsInItsOutcome)
     case Pixels::Intact:
         EXPECT_TRUE(image == intact) << "the pixels differ from the intact picture's";
         break;
-    case Pixels::Changed:
+    case Pixels::AsPlainLibjpeg:
         EXPECT_FALSE(image == intact) << "the damage changed nothing";
+        EXPECT_EQ(FirstDifference(*bitmap, ReferenceDecode(c.bytes(), c.pixelFormat == TJPEGPixelFormat::jf8Bit)), "");
         break;
     case Pixels::GreyFromTheCut:
         EXPECT_EQ(image.pixel(0, 0), intact.pixel(0, 0));
@@ -329,7 +332,7 @@ INSTANTIATE_TEST_SUITE_P(Truncated, BadInputCorpus,
         BadInput { "InsideDht", cutInside(0xC4, 0.5), { badHuffmanTable, 0, 0, badHuffmanTable } },
         BadInput { "InsideSos", cutInside(0xDA, 0.5), { badComponentId, 0, 0, badComponentId } },
         BadInput { "HalfwayThroughTheScan", cutInside(scanData, 0.5), { "", width, height, "", Pixels::GreyFromTheCut } },
-        BadInput { "HalfwayThroughTheScan8Bit", cutInside(scanData, 0.5), { "", width, height, "", Pixels::Changed }, TJPEGPixelFormat::jf8Bit }),
+        BadInput { "HalfwayThroughTheScan8Bit", cutInside(scanData, 0.5), { "", width, height, "", Pixels::AsPlainLibjpeg }, TJPEGPixelFormat::jf8Bit }),
     [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(FlippedByte, BadInputCorpus,
@@ -338,14 +341,14 @@ INSTANTIATE_TEST_SUITE_P(FlippedByte, BadInputCorpus,
         BadInput { "InApp0", flipMiddle(0xE0), { "", width, height, "", Pixels::Intact } },
         BadInput { "InApp12", flipMiddle(0xEC), { "", width, height, "", Pixels::Intact } },
         BadInput { "InApp14", flipMiddle(0xEE), { "", width, height, "", Pixels::Intact } },
-        BadInput { "InDqt", flipMiddle(0xDB), { "", width, height, "", Pixels::Changed } },
+        BadInput { "InDqt", flipMiddle(0xDB), { "", width, height, "", Pixels::AsPlainLibjpeg } },
         // The number of components, now 252 for a segment with room for 3.
         BadInput { "InSof", flipMiddle(0xC0), { badLength, 0, 0, badLength } },
-        BadInput { "InDht", flipMiddle(0xC4), { "", width, height, "", Pixels::Changed } },
+        BadInput { "InDht", flipMiddle(0xC4), { "", width, height, "", Pixels::AsPlainLibjpeg } },
         // The second component's id.
         BadInput { "InSos", flipMiddle(0xDA), { badComponentId, 0, 0, badComponentId } },
-        BadInput { "InTheScanData", flipMiddle(scanData), { "", width, height, "", Pixels::Changed } },
-        BadInput { "InTheScanData8Bit", flipMiddle(scanData), { "", width, height, "", Pixels::Changed }, TJPEGPixelFormat::jf8Bit },
+        BadInput { "InTheScanData", flipMiddle(scanData), { "", width, height, "", Pixels::AsPlainLibjpeg } },
+        BadInput { "InTheScanData8Bit", flipMiddle(scanData), { "", width, height, "", Pixels::AsPlainLibjpeg }, TJPEGPixelFormat::jf8Bit },
         // FF 26: every row is read before libjpeg, finishing, meets the
         // marker it does not know.
         BadInput { "InEoi", flipMiddle(0xD9), { "", width, height, unknownMarker } }),

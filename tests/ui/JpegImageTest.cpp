@@ -290,32 +290,9 @@ TEST_P(JpegPixels, AreWhatLibjpegGivesForTheSameBytes)
     watcher.Watch(graphic);
     const TBitmap& bitmap = graphic.Bitmap();
 
-    ASSERT_EQ(bitmap.Width(), expected.width);
-    ASSERT_EQ(bitmap.Height(), expected.height);
-    if (!quantised) {
-        ASSERT_EQ(bitmap.PixelFormat(), TPixelFormat::pf24bit);
-        ASSERT_EQ(expected.samplesPerPixel, 3);
-        for (int y = 0; y < expected.height; ++y) {
-            for (int x = 0; x < expected.width; ++x) {
-                const std::uint8_t* rgb = &expected.samples[static_cast<std::size_t>((y * expected.width + x) * 3)];
-                ASSERT_EQ(rgbAt(bitmap, x, y), (std::array<int, 3> { rgb[0], rgb[1], rgb[2] })) << "at " << x << ", " << y;
-            }
-        }
-    } else {
-        ASSERT_EQ(bitmap.PixelFormat(), TPixelFormat::pf8bit);
-        const QList<QRgb> palette = bitmap.Palette();
-        ASSERT_EQ(palette.size(), static_cast<qsizetype>(expected.colourMap.size()));
-        EXPECT_LE(palette.size(), 236);
-        for (qsizetype i = 0; i < palette.size(); ++i) {
-            const auto& [red, green, blue] = expected.colourMap[static_cast<std::size_t>(i)];
-            EXPECT_EQ(palette[i], qRgb(red, green, blue)) << "palette entry " << i;
-        }
-        for (int y = 0; y < expected.height; ++y) {
-            const std::uint8_t* row = bitmap.ScanLine(y);
-            const std::uint8_t* expectedRow = &expected.samples[static_cast<std::size_t>(y * expected.width)];
-            ASSERT_TRUE(std::equal(expectedRow, expectedRow + expected.width, row)) << "row " << y;
-        }
-    }
+    EXPECT_EQ(bitmap.PixelFormat(), quantised ? TPixelFormat::pf8bit : TPixelFormat::pf24bit);
+    EXPECT_LE(bitmap.Palette().size(), 236);
+    EXPECT_EQ(FirstDifference(bitmap, expected), "");
     // The owner hears once that the decoded picture (and palette) is ready.
     EXPECT_EQ(watcher.changes, 1);
     EXPECT_FALSE(graphic.PaletteModified());

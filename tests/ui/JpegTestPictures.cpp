@@ -235,6 +235,41 @@ TDecodedPicture ReferenceDecode(std::span<const std::uint8_t> jpeg, bool quantis
     return out;
 }
 
+std::string FirstDifference(const TBitmap& bitmap, const TDecodedPicture& expected)
+{
+    if (bitmap.Width() != expected.width || bitmap.Height() != expected.height)
+        return "size " + std::to_string(bitmap.Width()) + " x " + std::to_string(bitmap.Height());
+    const bool indexed = !expected.colourMap.empty();
+    if (bitmap.PixelFormat() != (indexed ? TPixelFormat::pf8bit : TPixelFormat::pf24bit))
+        return "pixel format";
+    if (!indexed && expected.samplesPerPixel != 3)
+        return "the reference has " + std::to_string(expected.samplesPerPixel) + " samples per pixel";
+    if (indexed) {
+        const QList<QRgb> palette = bitmap.Palette();
+        if (palette.size() != static_cast<qsizetype>(expected.colourMap.size()))
+            return "palette of " + std::to_string(palette.size()) + " colours";
+        for (std::size_t i = 0; i < expected.colourMap.size(); ++i) {
+            const auto& [red, green, blue] = expected.colourMap[i];
+            if (palette[static_cast<qsizetype>(i)] != qRgb(red, green, blue))
+                return "palette entry " + std::to_string(i);
+        }
+    }
+    const std::size_t samplesPerRow = static_cast<std::size_t>(expected.width * (indexed ? 1 : 3));
+    for (int y = 0; y < expected.height; ++y) {
+        const std::uint8_t* row = bitmap.ScanLine(y);
+        const std::uint8_t* expectedRow = &expected.samples[samplesPerRow * static_cast<std::size_t>(y)];
+        for (int x = 0; x < expected.width; ++x) {
+            // The bitmap's 24-bit rows are blue, green, red; the reference's red, green, blue.
+            const bool same = indexed ? row[x] == expectedRow[x]
+                                      : row[3 * x] == expectedRow[3 * x + 2] && row[3 * x + 1] == expectedRow[3 * x + 1]
+                    && row[3 * x + 2] == expectedRow[3 * x];
+            if (!same)
+                return "pixel at " + std::to_string(x) + ", " + std::to_string(y);
+        }
+    }
+    return {};
+}
+
 std::size_t MarkerOffset(std::span<const std::uint8_t> jpeg, std::uint8_t marker)
 {
     for (std::size_t i = 0; i + 1 < jpeg.size(); ++i) {

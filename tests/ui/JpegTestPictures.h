@@ -1,11 +1,13 @@
 #pragma once
 
 #include "resources/TStream.h"
+#include "ui/TBitmap.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 // JPEG pictures for tests, made in memory with libjpeg's compressor from a
@@ -49,6 +51,10 @@ struct TDecodedPicture {
     std::vector<std::array<std::uint8_t, 3>> colourMap; // red, green, blue
 };
 TDecodedPicture ReferenceDecode(std::span<const std::uint8_t> jpeg, bool quantise);
+
+// Where the bitmap differs from the reference decode: its size, its pixel
+// format, a palette entry or a pixel, told in words; empty when it does not.
+std::string FirstDifference(const TBitmap& bitmap, const TDecodedPicture& expected);
 
 // Offset of the first FF <marker> from the start, or the size if none.
 std::size_t MarkerOffset(std::span<const std::uint8_t> jpeg, std::uint8_t marker);

@@ -25,6 +25,7 @@
 #include <cstdio>
 #include <cstdint>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,11 @@ struct LowMemoryCase {
     rlim_t headroom;
     const char* message; // shown once; none: the picture is shown
 };
+
+void PrintTo(const LowMemoryCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 enum ChildExit { asExpected = 0, wrongDialogs = 20, notShown, shownAgain, windowGone };
 
