@@ -105,27 +105,36 @@ def main(results_dir):
     rows = []
     verdicts = []
 
-    def row(measure, program, floor, ratio, target, result):
-        rows.append((measure, program, floor, ratio, target, result))
+    def row(measure, program, floor, ratio, target, result, limit="—"):
+        rows.append((measure, program, floor, limit, ratio, target, result))
 
-    # Decoding.
-    def pair(kind, label):
+    # Decoding: the ratio and its target are against libjpeg-turbo fed the
+    # same pieces; libjpeg-turbo given the whole buffer is shown as the limit.
+    def trio(kind, label):
         p = decode[f"{kind}/{label}/program"]
-        f = decode[f"{kind}/{label}/libjpeg"]
-        return p, f, p["cpu"] / f["cpu"]
+        f = decode[f"{kind}/{label}/libjpeg-pieces"]
+        w = decode[f"{kind}/{label}/libjpeg-whole"]
+        return p, f, w, p["cpu"] / f["cpu"]
 
-    p, f, r = pair("header", "embedded")
-    row("load only (header), shipped 159 × 228", time_text(p["cpu"]), time_text(f["cpu"]) + " jpeg_read_header", f"{r:.2f}", "—", "")
+    def limit_text(p, w, per_megapixel=None):
+        text = time_text(w["cpu"])
+        if per_megapixel:
+            text += f" = {time_text(w['cpu'] / per_megapixel)}/MP"
+        return f"{text} (× {p['cpu'] / w['cpu']:.3f})"
+
+    p, f, w, r = trio("header", "embedded")
+    row("load only (header), shipped 159 × 228", time_text(p["cpu"]), time_text(f["cpu"]) + " jpeg_read_header",
+        f"{r:.2f}", "—", "", limit_text(p, w))
     for kind, what in (("decode24", "decode 24-bit, shipped 159 × 228"), ("decode8", "decode 8-bit (236 colours, two-pass, FS), shipped")):
-        p, f, r = pair(kind, "embedded")
+        p, f, w, r = trio(kind, "embedded")
         ok = r <= DECODE_LIMIT
         verdicts.append(ok)
-        row(what, time_text(p["cpu"]), time_text(f["cpu"]), f"{r:.3f}", f"≤ {DECODE_LIMIT:.2f}", mark(ok))
+        row(what, time_text(p["cpu"]), time_text(f["cpu"]), f"{r:.3f}", f"≤ {DECODE_LIMIT:.2f}", mark(ok), limit_text(p, w))
 
     per_mp = {}
     floor_per_mp = {}
     for label in ("1MP", "4MP", "16MP", "64MP"):
-        p, f, r = pair("decode24", label)
+        p, f, w, r = trio("decode24", label)
         megapixels = p["counters"]["megapixels"]
         per_mp[label] = p["cpu"] / megapixels
         floor_per_mp[label] = f["cpu"] / megapixels
@@ -134,7 +143,8 @@ def main(results_dir):
         side = round((megapixels * 1e6) ** 0.5)
         row(f"decode 24-bit, {label} ({side} × {side}, {p['counters']['compressed_bytes'] / MIB:.1f} MiB)",
             f"{time_text(p['cpu'])} = {time_text(per_mp[label])}/MP",
-            f"{time_text(f['cpu'])} = {time_text(floor_per_mp[label])}/MP", f"{r:.3f}", f"≤ {DECODE_LIMIT:.2f}", mark(ok))
+            f"{time_text(f['cpu'])} = {time_text(floor_per_mp[label])}/MP", f"{r:.3f}", f"≤ {DECODE_LIMIT:.2f}", mark(ok),
+            limit_text(p, w, megapixels))
 
     def spread(values):
         base = values["1MP"]
@@ -214,8 +224,11 @@ def main(results_dir):
           f"{', '.join(f'{x:.2f}' for x in load)}")
     print("Decode times are the median CPU time of the benchmark process over repetitions run in random order "
           "(less disturbed than wall-clock time by other work on the machine); repaint and start-up times are wall-clock.")
+    print("A decode's floor is libjpeg-turbo fed the same 4,096-byte pieces as the program's source manager feeds it "
+          "(the same work, and what its ratio and target are against); its limit is libjpeg-turbo given the whole "
+          "buffer at once (jpeg_mem_src), with PictureDemo's time as a multiple of it.")
     print()
-    headers = ("measure", "PictureDemo", "floor", "ratio", "target", "result")
+    headers = ("measure", "PictureDemo", "floor", "limit (whole buffer)", "ratio", "target", "result")
     print("| " + " | ".join(headers) + " |")
     print("|" + "|".join("---" for _ in headers) + "|")
     for r in rows:
@@ -226,17 +239,17 @@ def main(results_dir):
     # does to libjpeg-turbo.
     for label in ("embedded", "1MP", "4MP"):
         program = decode[f"decode24/{label}/program"]
-        floor = decode[f"decode24/{label}/libjpeg"]
+        floor = decode[f"decode24/{label}/libjpeg-pieces"]
         placed = ", ".join(f"{int(r['bitmap_address_mod_64'])}: {time_text(r['cpu_time'] * SECONDS_PER_UNIT[r['time_unit']])}"
                            for r in program["runs"])
         floor_placed = sorted({int(r["bitmap_address_mod_64"]) for r in floor["runs"]})
         print(f"Bitmap placement, {label}: rows {int(program['runs'][0]['bitmap_bytes_per_line'])} bytes apart; "
-              f"address mod 64 and time per repetition: {placed}; libjpeg-turbo's own output at "
+              f"address mod 64 and time per repetition: {placed}; libjpeg-turbo's own output (in pieces) at "
               f"{', '.join(map(str, floor_placed))} mod 64.")
     for label in ("embedded", "1MP"):
         at0 = decode[f"placement/{label}/libjpeg-at-0"]
         at16 = decode[f"placement/{label}/libjpeg-at-16"]
-        print(f"libjpeg-turbo alone, {label}, into rows laid out as the bitmap's, one row per call: "
+        print(f"libjpeg-turbo alone, {label}, fed pieces, into rows laid out as the bitmap's, one row per call: "
               f"{time_text(at0['cpu'])} with the first row at a 64-byte boundary, {time_text(at16['cpu'])} 16 bytes "
               f"past one ({at0['cpu'] / at16['cpu']:.2f} times).")
     spreads = {name: max(r["cpu_time"] for r in b["runs"]) / min(r["cpu_time"] for r in b["runs"])
