@@ -23,6 +23,7 @@ MIB = 1024 * 1024
 
 # How much worse than the floor each measure may be.
 DECODE_LIMIT = 1.05
+REPAINT_LIMIT = 1.10
 PER_MEGAPIXEL_SPREAD = 0.10
 START_LIMIT = 1.10
 RSS_LIMIT = 1.10
@@ -163,13 +164,16 @@ def main(results_dir):
     def wall_and_cpu(b):
         return f"{time_text(b['real'])} ({time_text(b['cpu'])} CPU)"
 
-    for name, floor_text in (("repaint/pixmap/plain", "a QPixmap in a plain widget"),
-                             ("repaint/image/plain", "the same BGR888 QImage in a plain widget")):
-        floor = window[name]
-        row(f"repaint Image1 from its bitmap (offscreen, wall clock) vs {floor_text}", wall_and_cpu(image1),
-            wall_and_cpu(floor), f"{image1['real'] / floor['real']:.2f}", "no decode" if name.endswith("pixmap/plain") else "—",
-            (f"{decodes:.0f} decodes in {repaints:,} repaints, " + mark(decodes == 0)) if name.endswith("pixmap/plain") else "")
-    verdicts.append(decodes == 0)
+    pixmap = window["repaint/pixmap/plain"]
+    r = image1["real"] / pixmap["real"]
+    ok = r <= REPAINT_LIMIT and decodes == 0
+    verdicts.append(ok)
+    row("repaint Image1 from its bitmap (offscreen, wall clock) vs a QPixmap in a plain widget", wall_and_cpu(image1),
+        wall_and_cpu(pixmap), f"{r:.2f}", f"≤ {REPAINT_LIMIT:.2f}, no decode",
+        f"{decodes:.0f} decodes in {repaints:,} repaints, " + mark(ok))
+    image = window["repaint/image/plain"]
+    row("repaint Image1 from its bitmap (offscreen, wall clock) vs the same BGR888 QImage in a plain widget",
+        wall_and_cpu(image1), wall_and_cpu(image), f"{image1['real'] / image['real']:.2f}", "—", "")
 
     # Start-up and memory of the real program under Xvfb.
     start_p = statistics.median(float(x["map_ms"]) for x in starts_program) / 1e3
