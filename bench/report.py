@@ -5,9 +5,9 @@ floor beside them, the ratio and the target with a pass or miss mark.
     report.py RESULTS_DIR
 
 RESULTS_DIR holds decode.json and window.json (Google Benchmark's JSON),
-soak.json, and start-program.txt, start-bare.txt and press.txt (map_wait's
-lines). Every figure printed is computed from those files; nothing is
-filled in by hand.
+soak.json and peak.json (bench_window's own), and start-program.txt,
+start-bare.txt and press.txt (map_wait's lines). Every figure printed is
+computed from those files; nothing is filled in by hand.
 """
 
 import json
@@ -29,6 +29,10 @@ START_LIMIT = 1.10
 RSS_LIMIT = 1.10
 PRESS_SLACK_BYTES = 1 * MIB
 SOAK_LIMIT_BYTES = 1 * MIB
+# A large picture pressed and drawn: its 24-bit bitmap, a little beside it,
+# and the program's own memory.
+PEAK_BITMAP_FACTOR = 1.15
+PEAK_SLACK_BYTES = 80 * MIB
 
 SECONDS_PER_UNIT = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
 
@@ -98,6 +102,7 @@ def main(results_dir):
     decode_context, decode = load_benchmarks(d / "decode.json")
     _, window = load_benchmarks(d / "window.json")
     soak = json.loads((d / "soak.json").read_text())
+    peak = json.loads((d / "peak.json").read_text())
     starts_program = map_wait_lines(d / "start-program.txt")
     starts_bare = map_wait_lines(d / "start-bare.txt")
     presses = map_wait_lines(d / "press.txt")
@@ -213,13 +218,32 @@ def main(results_dir):
         f"bitmap {size_text(bitmap_bytes)} + JPEG {size_text(compressed_bytes)} + 1 MiB", "—",
         f"≤ {size_text(limit)}", mark(ok))
 
+    # Every press replaces the graphic: one that outlived its replacement
+    # would show in the heap in use, growing by its compressed bytes at least
+    # per press.
     soak_growth = (soak["rss_after_soak_kib"] - soak["rss_after_first_press_kib"]) * KIB
-    sound = soak["decodes"] == soak["presses"] and soak["errors"] == 0 and soak["graphics_alive_after_soak"] == 1
-    ok = soak_growth < SOAK_LIMIT_BYTES and sound
+    heap_growth = soak["heap_after_soak_bytes"] - soak["heap_after_first_press_bytes"]
+    sound = soak["decodes"] == soak["presses"] and soak["errors"] == 0
+    ok = soak_growth < SOAK_LIMIT_BYTES and heap_growth < SOAK_LIMIT_BYTES and sound
     verdicts.append(ok)
-    row(f"memory growth over {soak['presses']:,} presses + repaints (offscreen)",
-        f"{size_text(soak_growth)} ({soak['decodes']:,} decodes, {soak['graphics_alive_after_soak']} graphic alive)",
-        "—", "—", f"< {size_text(SOAK_LIMIT_BYTES)}", mark(ok))
+    row(f"memory growth over {soak['presses']:,} presses + repaints after the first (offscreen)",
+        f"{size_text(soak_growth)} resident, {size_text(heap_growth)} heap in use ({soak['decodes']:,} decodes, "
+        f"{soak['errors']} errors)", "—", "—", f"< {size_text(SOAK_LIMIT_BYTES)} each", mark(ok))
+
+    bitmap_bytes = peak["bitmap_bytes"]
+    peak_bytes = peak["hwm_after_paint_kib"] * KIB
+    limit = PEAK_BITMAP_FACTOR * bitmap_bytes + PEAK_SLACK_BYTES
+    problems = [text for failed, text in ((peak["decodes"] != 1, f"{peak['decodes']} decodes"),
+                                          (peak["errors"] != 0, f"{peak['errors']} errors"),
+                                          (not peak["painted"], "picture NOT painted")) if failed]
+    ok = peak_bytes <= limit and not problems
+    verdicts.append(ok)
+    row(f"peak resident memory, a {peak['width']} × {peak['height']} picture ({size_text(peak['compressed_bytes'])}) "
+        "pressed and drawn (offscreen, a process of its own)",
+        f"{size_text(peak_bytes)} peak; {size_text(peak['rss_before_press_kib'] * KIB)} before the press"
+        + "".join(f" ({p})" for p in problems),
+        f"24-bit bitmap {size_text(bitmap_bytes)}", f"{peak_bytes / bitmap_bytes:.2f}",
+        f"≤ {PEAK_BITMAP_FACTOR:.2f} × bitmap + {PEAK_SLACK_BYTES // MIB} MiB = {size_text(limit)}", mark(ok))
 
     load = decode_context.get("load_avg", [])
     print(f"Machine: {cpu_name()}, {os.cpu_count()} cores; {versions['os']}; "
