@@ -238,7 +238,7 @@ def main(results_dir):
                                           (not peak["painted"], "picture NOT painted")) if failed]
     ok = peak_bytes <= limit and not problems
     verdicts.append(ok)
-    row(f"peak resident memory, a {peak['width']} × {peak['height']} picture ({size_text(peak['compressed_bytes'])}) "
+    row(f"peak resident memory, picture of {peak['width']} × {peak['height']} ({size_text(peak['compressed_bytes'])} JPEG) "
         "pressed and drawn (offscreen, a process of its own)",
         f"{size_text(peak_bytes)} peak; {size_text(peak['rss_before_press_kib'] * KIB)} before the press"
         + "".join(f" ({p})" for p in problems),
