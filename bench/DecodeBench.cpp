@@ -1,7 +1,10 @@
 // Decoding as a press does it (TResourceStream → TJPEGImage::LoadFromStream
 // → Bitmap()) beside libjpeg-turbo decoding the same bytes with the same
 // settings, in one binary and one run, so the ratio between them is the cost
-// of the program's own layer.
+// of the program's own layer. libjpeg-turbo runs twice: fed the same
+// 4,096-byte pieces as the program's source feeds it, which is the same work
+// and the floor the program is held to, and given the whole buffer at once,
+// the limit of any reader.
 
 #include "bench/PlainJpeg.h"
 #include "resources/ResourceSet.h"
@@ -99,10 +102,10 @@ void programHeader(benchmark::State& state, const ResourceSet* set, Picture pict
     describe(state, picture);
 }
 
-void plainHeader(benchmark::State& state, Picture picture)
+void plainHeader(benchmark::State& state, Picture picture, plain::Source source)
 {
     for (auto _ : state) {
-        const auto size = plain::ReadHeader(picture.bytes);
+        const auto size = plain::ReadHeader(picture.bytes, source);
         benchmark::DoNotOptimize(size);
     }
     describe(state, picture);
@@ -134,12 +137,17 @@ void programDecode(benchmark::State& state, const ResourceSet* set, Picture pict
     state.counters["bitmap_bytes_per_line"] = static_cast<double>(bytesPerLine);
 }
 
+plain::Decoded plainDecoded(const Picture& picture, int bits, plain::Source source)
+{
+    return bits == 8 ? plain::Decode8(picture.bytes, source) : plain::Decode24(picture.bytes, source);
+}
+
 // Allocates its output per iteration too, and frees it again.
-void plainDecode(benchmark::State& state, Picture picture, int bits)
+void plainDecode(benchmark::State& state, Picture picture, int bits, plain::Source source)
 {
     std::uintptr_t address = 0;
     for (auto _ : state) {
-        const plain::Decoded decoded = bits == 8 ? plain::Decode8(picture.bytes) : plain::Decode24(picture.bytes);
+        const plain::Decoded decoded = plainDecoded(picture, bits, source);
         benchmark::DoNotOptimize(decoded.pixels.get());
         benchmark::ClobberMemory();
         address = reinterpret_cast<std::uintptr_t>(decoded.pixels.get());
@@ -149,8 +157,9 @@ void plainDecode(benchmark::State& state, Picture picture, int bits)
     state.counters["bitmap_bytes_per_line"] = static_cast<double>(picture.width * (bits == 8 ? 1 : 3));
 }
 
-// libjpeg-turbo alone, writing rows laid out as the program's bitmap lays
-// them out (padded to whole 32-bit words), with the first row `offset`
+// libjpeg-turbo alone, fed pieces as the program feeds it and writing rows
+// laid out as the program's bitmap lays them out (padded to whole 32-bit
+// words), with the first row `offset`
 // bytes past a 64-byte boundary: shows how much the decode depends on where
 // the heap happens to put the bitmap.
 void plainIntoPlacedRows(benchmark::State& state, Picture picture, std::size_t offset)
@@ -162,7 +171,7 @@ void plainIntoPlacedRows(benchmark::State& state, Picture picture, std::size_t o
     };
     const std::unique_ptr<std::uint8_t, Free> buffer(static_cast<std::uint8_t*>(std::aligned_alloc(64, (bytes + 63) / 64 * 64)));
     for (auto _ : state) {
-        plain::Decode24Into(picture.bytes, buffer.get() + offset, stride);
+        plain::Decode24Into(picture.bytes, buffer.get() + offset, stride, plain::Source::Pieces);
         benchmark::ClobberMemory();
     }
     describe(state, picture);
@@ -170,16 +179,20 @@ void plainIntoPlacedRows(benchmark::State& state, Picture picture, std::size_t o
     state.counters["bitmap_bytes_per_line"] = static_cast<double>(stride);
 }
 
-// The two sides are only comparable if they make the same pixels: anything
-// else would mean different settings, and the ratio would mean nothing.
-bool samePixels(const ResourceSet& set, const Picture& picture, int bits)
+bool samePixels(const plain::Decoded& a, const plain::Decoded& b)
 {
-    TResourceStream stream(set, QString::fromStdString(picture.label), ResourceType::RCData);
-    TJPEGImage image;
-    image.SetPixelFormat(formatOf(bits));
-    image.LoadFromStream(stream);
-    const TBitmap& bitmap = image.Bitmap();
-    const plain::Decoded plain = bits == 8 ? plain::Decode8(picture.bytes) : plain::Decode24(picture.bytes);
+    if (a.width != b.width || a.height != b.height || a.components != b.components || a.palette != b.palette)
+        return false;
+    const std::size_t rowBytes = static_cast<std::size_t>(a.width) * a.components;
+    for (int y = 0; y < a.height; ++y) {
+        if (std::memcmp(a.Row(y), b.Row(y), rowBytes) != 0)
+            return false;
+    }
+    return true;
+}
+
+bool samePixels(const TBitmap& bitmap, const plain::Decoded& plain)
+{
     if (bitmap.Width() != plain.width || bitmap.Height() != plain.height)
         return false;
     const std::size_t rowBytes = static_cast<std::size_t>(plain.width) * plain.components;
@@ -187,7 +200,7 @@ bool samePixels(const ResourceSet& set, const Picture& picture, int bits)
         if (std::memcmp(bitmap.ScanLine(y), plain.Row(y), rowBytes) != 0)
             return false;
     }
-    if (bits == 8) {
+    if (!plain.palette.empty()) {
         const QList<QRgb> palette = bitmap.Palette();
         if (static_cast<std::size_t>(palette.size()) != plain.palette.size())
             return false;
@@ -197,6 +210,19 @@ bool samePixels(const ResourceSet& set, const Picture& picture, int bits)
         }
     }
     return true;
+}
+
+// The three sides are only comparable if they make the same pixels: anything
+// else would mean different settings or a source that reads other bytes,
+// and the ratios would mean nothing.
+bool samePixels(const ResourceSet& set, const Picture& picture, int bits)
+{
+    TResourceStream stream(set, QString::fromStdString(picture.label), ResourceType::RCData);
+    TJPEGImage image;
+    image.SetPixelFormat(formatOf(bits));
+    image.LoadFromStream(stream);
+    const plain::Decoded pieces = plainDecoded(picture, bits, plain::Source::Pieces);
+    return samePixels(image.Bitmap(), pieces) && samePixels(pieces, plainDecoded(picture, bits, plain::Source::WholeBuffer));
 }
 
 } // namespace
@@ -225,7 +251,7 @@ int main(int argc, char** argv)
     bool same = samePixels(shipped, embedded, 24) && samePixels(shipped, embedded, 8);
     for (const Picture& picture : large)
         same = same && samePixels(generatedSet, picture, 24);
-    std::fprintf(stderr, "program and libjpeg-turbo decode to identical pixels: %s\n", same ? "yes" : "NO");
+    std::fprintf(stderr, "program and libjpeg-turbo (in pieces and whole) decode to identical pixels: %s\n", same ? "yes" : "NO");
     if (!same)
         return 2;
 
@@ -233,11 +259,13 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark(name.c_str(), arguments...)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMicrosecond);
     };
     add("header/embedded/program", programHeader, &shipped, embedded);
-    add("header/embedded/libjpeg", plainHeader, embedded);
+    add("header/embedded/libjpeg-pieces", plainHeader, embedded, plain::Source::Pieces);
+    add("header/embedded/libjpeg-whole", plainHeader, embedded, plain::Source::WholeBuffer);
     for (const int bits : { 24, 8 }) {
         const std::string kind = "decode" + std::to_string(bits) + "/embedded/";
         add(kind + "program", programDecode, &shipped, embedded, bits);
-        add(kind + "libjpeg", plainDecode, embedded, bits);
+        add(kind + "libjpeg-pieces", plainDecode, embedded, bits, plain::Source::Pieces);
+        add(kind + "libjpeg-whole", plainDecode, embedded, bits, plain::Source::WholeBuffer);
     }
     for (const auto& [label, picture] : { std::pair { std::string("embedded"), embedded }, std::pair { large.front().label, large.front() } }) {
         add("placement/" + label + "/libjpeg-at-0", plainIntoPlacedRows, picture, std::size_t { 0 });
@@ -245,7 +273,8 @@ int main(int argc, char** argv)
     }
     for (const Picture& picture : large) {
         add("decode24/" + picture.label + "/program", programDecode, &generatedSet, picture, 24);
-        add("decode24/" + picture.label + "/libjpeg", plainDecode, picture, 24);
+        add("decode24/" + picture.label + "/libjpeg-pieces", plainDecode, picture, 24, plain::Source::Pieces);
+        add("decode24/" + picture.label + "/libjpeg-whole", plainDecode, picture, 24, plain::Source::WholeBuffer);
     }
 
     benchmark::RunSpecifiedBenchmarks();

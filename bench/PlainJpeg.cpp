@@ -5,24 +5,116 @@
 #include <cmath>
 #include <cstdio> // jpeglib.h needs FILE and size_t declared before it
 #include <cstdlib>
+#include <new>
 #include <numbers>
 
 #include <jpeglib.h>
+#include <jerror.h>
 
 namespace plain {
 
 namespace {
+
+// The size of the pieces the program's source manager hands libjpeg.
+constexpr std::size_t pieceSize = 4096;
+
+// A source manager reading the bytes in place, a piece at a time, with what
+// the program's own does at the edges: an empty input is an error, running
+// out supplies a fake end of image with a warning, and a skip beyond the
+// current piece moves on through the data without reading it.
+struct PieceSource {
+    jpeg_source_mgr manager; // first, so libjpeg's pointer to it is ours
+    const std::uint8_t* data;
+    std::size_t size;
+    std::size_t offset;
+    bool startOfFile;
+};
+
+PieceSource& pieceSourceOf(j_decompress_ptr info)
+{
+    return *reinterpret_cast<PieceSource*>(info->src);
+}
+
+void initPieces(j_decompress_ptr info)
+{
+    PieceSource& source = pieceSourceOf(info);
+    source.offset = 0;
+    source.startOfFile = true;
+    source.manager.next_input_byte = nullptr;
+    source.manager.bytes_in_buffer = 0;
+}
+
+boolean fillPiece(j_decompress_ptr info)
+{
+    static const JOCTET endOfImage[] { 0xFF, JPEG_EOI };
+    PieceSource& source = pieceSourceOf(info);
+    const std::size_t left = source.size - source.offset;
+    if (left == 0) {
+        if (source.startOfFile)
+            ERREXIT(info, JERR_INPUT_EMPTY);
+        WARNMS(info, JWRN_JPEG_EOF);
+        source.manager.next_input_byte = endOfImage;
+        source.manager.bytes_in_buffer = sizeof endOfImage;
+        return TRUE;
+    }
+    const std::size_t piece = std::min(left, pieceSize);
+    source.manager.next_input_byte = source.data + source.offset;
+    source.manager.bytes_in_buffer = piece;
+    source.offset += piece;
+    source.startOfFile = false;
+    return TRUE;
+}
+
+void skipInPieces(j_decompress_ptr info, long count)
+{
+    PieceSource& source = pieceSourceOf(info);
+    if (count <= 0)
+        return;
+    const auto wanted = static_cast<std::size_t>(count);
+    if (wanted <= source.manager.bytes_in_buffer) {
+        source.manager.next_input_byte += wanted;
+        source.manager.bytes_in_buffer -= wanted;
+        return;
+    }
+    const std::size_t beyond = wanted - source.manager.bytes_in_buffer;
+    source.offset += std::min(beyond, source.size - source.offset);
+    source.manager.next_input_byte = source.data + source.offset;
+    source.manager.bytes_in_buffer = 0;
+}
+
+void termPieces(j_decompress_ptr)
+{
+}
+
+// Like jpeg_mem_src: the manager lives in libjpeg's permanent pool and goes
+// with the decompressor.
+void piecesSource(jpeg_decompress_struct& info, std::span<const std::uint8_t> jpeg)
+{
+    void* memory = info.mem->alloc_small(reinterpret_cast<j_common_ptr>(&info), JPOOL_PERMANENT, sizeof(PieceSource));
+    auto* source = new (memory) PieceSource {};
+    source->manager.init_source = initPieces;
+    source->manager.fill_input_buffer = fillPiece;
+    source->manager.skip_input_data = skipInPieces;
+    source->manager.resync_to_restart = jpeg_resync_to_restart;
+    source->manager.term_source = termPieces;
+    source->data = jpeg.data();
+    source->size = jpeg.size();
+    info.src = &source->manager;
+}
 
 // A decompressor reading bytes in place, destroyed with the object. Errors
 // keep libjpeg's own manager: it prints the message and ends the process,
 // which suits a benchmark fed only pictures it made or ships.
 class Decompressor {
 public:
-    explicit Decompressor(std::span<const std::uint8_t> jpeg)
+    Decompressor(std::span<const std::uint8_t> jpeg, Source source)
     {
         info.err = jpeg_std_error(&error);
         jpeg_create_decompress(&info);
-        jpeg_mem_src(&info, jpeg.data(), static_cast<unsigned long>(jpeg.size()));
+        if (source == Source::Pieces)
+            piecesSource(info, jpeg);
+        else
+            jpeg_mem_src(&info, jpeg.data(), static_cast<unsigned long>(jpeg.size()));
         jpeg_read_header(&info, TRUE);
     }
     ~Decompressor() { jpeg_destroy_decompress(&info); }
@@ -30,6 +122,25 @@ public:
     Decompressor& operator=(const Decompressor&) = delete;
 
     jpeg_decompress_struct info {};
+
+private:
+    jpeg_error_mgr error {};
+};
+
+// A compressor, destroyed with the object; errors end the process, as the
+// decompressor's do.
+class Compressor {
+public:
+    Compressor()
+    {
+        info.err = jpeg_std_error(&error);
+        jpeg_create_compress(&info);
+    }
+    ~Compressor() { jpeg_destroy_compress(&info); }
+    Compressor(const Compressor&) = delete;
+    Compressor& operator=(const Compressor&) = delete;
+
+    jpeg_compress_struct info {};
 
 private:
     jpeg_error_mgr error {};
@@ -77,24 +188,24 @@ Decoded readAll(jpeg_decompress_struct& info)
 
 } // namespace
 
-std::pair<int, int> ReadHeader(std::span<const std::uint8_t> jpeg)
+std::pair<int, int> ReadHeader(std::span<const std::uint8_t> jpeg, Source source)
 {
-    Decompressor d(jpeg);
+    Decompressor d(jpeg, source);
     return { static_cast<int>(d.info.image_width), static_cast<int>(d.info.image_height) };
 }
 
-Decoded Decode24(std::span<const std::uint8_t> jpeg)
+Decoded Decode24(std::span<const std::uint8_t> jpeg, Source source)
 {
-    Decompressor d(jpeg);
+    Decompressor d(jpeg, source);
     bestQuality(d.info);
     d.info.quantize_colors = FALSE;
     d.info.out_color_space = JCS_EXT_BGR;
     return readAll(d.info);
 }
 
-Decoded Decode8(std::span<const std::uint8_t> jpeg)
+Decoded Decode8(std::span<const std::uint8_t> jpeg, Source source)
 {
-    Decompressor d(jpeg);
+    Decompressor d(jpeg, source);
     bestQuality(d.info);
     d.info.quantize_colors = TRUE;
     d.info.desired_number_of_colors = 236;
@@ -103,9 +214,9 @@ Decoded Decode8(std::span<const std::uint8_t> jpeg)
     return readAll(d.info);
 }
 
-void Decode24Into(std::span<const std::uint8_t> jpeg, std::uint8_t* out, std::size_t stride)
+void Decode24Into(std::span<const std::uint8_t> jpeg, std::uint8_t* out, std::size_t stride, Source source)
 {
-    Decompressor d(jpeg);
+    Decompressor d(jpeg, source);
     bestQuality(d.info);
     d.info.quantize_colors = FALSE;
     d.info.out_color_space = JCS_EXT_BGR;
@@ -234,10 +345,8 @@ std::vector<std::uint8_t> SyntheticJpeg(int width, int height, int quality)
         for (int tx = 0; tx < tilesAcross; ++tx)
             scenes.push_back(sceneOf(tx, ty));
 
-    jpeg_compress_struct info {};
-    jpeg_error_mgr error {};
-    info.err = jpeg_std_error(&error);
-    jpeg_create_compress(&info);
+    Compressor c;
+    jpeg_compress_struct& info = c.info;
     unsigned char* buffer = nullptr;
     unsigned long size = 0;
     jpeg_mem_dest(&info, &buffer, &size);
@@ -255,8 +364,8 @@ std::vector<std::uint8_t> SyntheticJpeg(int width, int height, int quality)
         jpeg_write_scanlines(&info, rows, 1);
     }
     jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    // jpeg_mem_dest's buffer is libjpeg's, from malloc.
+    // jpeg_mem_dest's buffer is libjpeg's, from malloc, and outlives the
+    // compressor.
     const std::unique_ptr<unsigned char, decltype(&std::free)> owned(buffer, &std::free);
     return { buffer, buffer + size };
 }

@@ -1,42 +1,101 @@
 // The main window in-process on Qt's offscreen platform: how long a repaint
 // of the picture takes once it has been decoded (beside plain widgets
 // drawing the same pixels), with the count of decodes that shows a repaint
-// does none; and, with --soak N, resident memory over N presses.
+// does none. Other modes, each meant for a process of its own:
+//
+//   --soak N                  resident memory and heap over N presses
+//   --make-picture W H FILE   writes a generated W × H JPEG to FILE
+//   --peak FILE               peak resident memory of one press and paint
+//                             with FILE in place of the shipped picture
+//
+// Decodes are seen the way any user of the picture sees them: each one
+// begins with a psStarting progress report.
 
 #include "app/TApplication.h"
+#include "bench/PlainJpeg.h"
 #include "resources/ResourceSet.h"
-#include "ui/TJPEGImage.h"
+#include "tests/TestResources.h"
 #include "ui/Unit1.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QEvent>
+#include <QImage>
 #include <QPainter>
 #include <QPixmap>
 #include <QTest>
 
+#include <malloc.h>
+#include <sys/resource.h>
+
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 namespace {
 
-// VmRSS of this process, in KiB.
-long residentKiB()
+// A figure from /proc/self/status (VmRSS, VmHWM), in KiB.
+long statusKiB(std::string_view field)
 {
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line)) {
-        if (line.starts_with("VmRSS:"))
-            return std::strtol(line.c_str() + 6, nullptr, 10);
+        if (line.starts_with(field) && line.size() > field.size() && line[field.size()] == ':')
+            return std::strtol(line.c_str() + field.size() + 1, nullptr, 10);
     }
     return -1;
+}
+
+long residentKiB()
+{
+    return statusKiB("VmRSS");
+}
+
+// Bytes the C heap has handed out and not had back, mmapped blocks included:
+// unlike resident memory, it cannot stay flat while something is leaked.
+std::size_t heapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+std::span<const std::uint8_t> asBytes(std::span<const std::byte> bytes)
+{
+    return { reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size() };
+}
+
+// A 24-bit bitmap of that size, its rows padded to whole 32-bit words as
+// the program's bitmap pads them.
+std::size_t bitmap24Bytes(int width, int height)
+{
+    return (static_cast<std::size_t>(width) * 3 + 3) / 4 * 4 * static_cast<std::size_t>(height);
+}
+
+std::span<const std::byte> shippedPicture()
+{
+    const ResourceEntry* picture = ResourceSet::Executable().Find(ResourceType::RCData, "JPGIMAGE_1");
+    return picture ? picture->Bytes() : std::span<const std::byte> {};
+}
+
+// The shipped picture as libjpeg-turbo decodes it, in the program's bitmap's
+// byte order: what the plain widgets draw.
+QImage shippedPixels()
+{
+    const plain::Decoded decoded = plain::Decode24(asBytes(shippedPicture()));
+    QImage image(decoded.width, decoded.height, QImage::Format_BGR888);
+    for (int y = 0; y < decoded.height; ++y)
+        std::memcpy(image.scanLine(y), decoded.Row(y), static_cast<std::size_t>(decoded.width) * 3);
+    return image;
 }
 
 // Counts paint events reaching a widget, so that a timed repaint is known to
@@ -62,11 +121,11 @@ private:
 };
 
 // The main window with the program's own application object, as the
-// widget tests make it.
+// widget tests make it, reading its layout and picture from `resources`.
 class Program {
 public:
-    Program()
-        : m_application(ResourceSet::Executable(), QStringLiteral("/usr/bin/PictureDemo"))
+    explicit Program(const ResourceSet& resources)
+        : m_application(resources, QStringLiteral("/usr/bin/PictureDemo"))
     {
         Application = &m_application;
         m_application.SetErrorPresenter([this](const QString&, const QString& text) {
@@ -101,7 +160,12 @@ public:
     long Decodes() const noexcept { return m_decodes; }
     long Paints() const noexcept { return m_paints->Paints(); }
     long Errors() const noexcept { return m_errors; }
-    TJPEGImage* Graphic() const { return dynamic_cast<TJPEGImage*>(Form1->Image1->Picture().Graphic()); }
+
+    // The window's pixel where the picture's top-left corner is drawn.
+    QRgb PictureCorner() const
+    {
+        return Form1->grab(QRect(Form1->Image1->pos(), QSize(1, 1))).toImage().pixel(0, 0);
+    }
 
 private:
     TApplication m_application;
@@ -168,60 +232,107 @@ void timeRepaints(benchmark::State& state, QWidget& widget, PaintCounter& paints
         state.counters["decodes_during_repaints"] = static_cast<double>(program->Decodes() - decodesBefore);
 }
 
+// A graphic left alive by each press would hold at least the picture's
+// compressed bytes: over thousands of presses the heap in use would grow by
+// megabytes, and so the soak shows that every replaced graphic was freed.
 int soak(long presses)
 {
-    Program program;
+    Program program(ResourceSet::Executable());
     QApplication::processEvents();
     const long started = residentKiB();
     program.PressAndPaint();
     const long afterFirst = residentKiB();
-    const int instancesAfterFirst = TJPEGImage::InstanceCount();
-    // What the press is allowed to keep: the decoded bitmap and one copy of
-    // the compressed bytes.
-    const qsizetype bitmapBytes = program.Graphic() ? program.Graphic()->Bitmap().Image().sizeInBytes() : 0;
-    const ResourceEntry* picture = ResourceSet::Executable().Find(ResourceType::RCData, "JPGIMAGE_1");
-    const std::size_t compressedBytes = picture ? picture->size : 0;
+    const std::size_t heapAfterFirst = heapInUse();
+    const auto [width, height] = plain::ReadHeader(asBytes(shippedPicture()));
     for (long i = 1; i < presses; ++i)
         program.PressAndPaint();
     const long afterAll = residentKiB();
+    const std::size_t heapAfterAll = heapInUse();
+    // bitmap_bytes and compressed_bytes: what a press is allowed to keep,
+    // the decoded bitmap and one copy of the compressed bytes.
     std::printf("{\"rss_started_kib\": %ld, \"rss_after_first_press_kib\": %ld, \"rss_after_soak_kib\": %ld, "
+                "\"heap_after_first_press_bytes\": %zu, \"heap_after_soak_bytes\": %zu, "
                 "\"presses\": %ld, \"decodes\": %ld, \"paints\": %ld, \"errors\": %ld, "
-                "\"graphics_alive_after_first\": %d, \"graphics_alive_after_soak\": %d, "
-                "\"bitmap_bytes\": %lld, \"compressed_bytes\": %zu}\n",
-        started, afterFirst, afterAll, presses, program.Decodes(), program.Paints(), program.Errors(),
-        instancesAfterFirst, TJPEGImage::InstanceCount(), static_cast<long long>(bitmapBytes), compressedBytes);
+                "\"bitmap_bytes\": %zu, \"compressed_bytes\": %zu}\n",
+        started, afterFirst, afterAll, heapAfterFirst, heapAfterAll, presses, program.Decodes(), program.Paints(),
+        program.Errors(), bitmap24Bytes(width, height), shippedPicture().size());
     return 0;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+int makePicture(int width, int height, const char* path)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    const std::vector<std::uint8_t> jpeg = plain::SyntheticJpeg(width, height);
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(jpeg.data()), static_cast<std::streamsize>(jpeg.size()));
+    out.close();
+    if (!out) {
+        std::fprintf(stderr, "could not write %s\n", path);
+        return 1;
+    }
+    return 0;
+}
 
-    long soakPresses = 0;
-    if (argc == 3 && std::string_view(argv[1]) == "--soak")
-        soakPresses = std::strtol(argv[2], nullptr, 10);
-    if (soakPresses <= 0)
-        benchmark::Initialize(&argc, argv);
-    int qtArgc = 1;
-    QApplication qt(qtArgc, argv);
-    if (soakPresses > 0)
-        return soak(soakPresses);
+std::vector<std::byte> readFile(const char* path)
+{
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in)
+        return {};
+    std::vector<std::byte> bytes(static_cast<std::size_t>(in.tellg()));
+    in.seekg(0);
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return in ? bytes : std::vector<std::byte> {};
+}
+
+// One press and paint with the picture in `path` as the program's own, in a
+// process that has done nothing else, so that its high-water mark of
+// resident memory (VmHWM) is this scenario's alone. The bytes are in memory
+// before the baseline is read, as the shipped picture is part of the
+// executable.
+int peak(const char* path)
+{
+    std::vector<std::byte> bytes = readFile(path);
+    if (bytes.empty()) {
+        std::fprintf(stderr, "could not read %s\n", path);
+        return 1;
+    }
+    const auto [width, height] = plain::ReadHeader(asBytes(bytes));
+    const std::size_t compressedBytes = bytes.size();
+    const EditedResources resources("JPGIMAGE_1", std::move(bytes));
+    Program program(resources.Set());
+    QApplication::processEvents();
+    const QRgb cornerBefore = program.PictureCorner();
+    const long baseline = residentKiB();
+    const long peakBeforePress = statusKiB("VmHWM");
+    program.PressAndPaint();
+    const long peakAfterPaint = statusKiB("VmHWM");
+    const long residentAfterPaint = residentKiB();
+    struct rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    // Only now, so that the check costs nothing the peak would count.
+    const QRgb cornerAfter = program.PictureCorner();
+    std::printf("{\"width\": %d, \"height\": %d, \"compressed_bytes\": %zu, \"bitmap_bytes\": %zu, "
+                "\"rss_before_press_kib\": %ld, \"hwm_before_press_kib\": %ld, \"hwm_after_paint_kib\": %ld, "
+                "\"rss_after_paint_kib\": %ld, \"ru_maxrss_kib\": %ld, \"decodes\": %ld, \"paints\": %ld, "
+                "\"errors\": %ld, \"painted\": %s}\n",
+        width, height, compressedBytes, bitmap24Bytes(width, height), baseline, peakBeforePress, peakAfterPaint,
+        residentAfterPaint, usage.ru_maxrss, program.Decodes(), program.Paints(), program.Errors(),
+        cornerBefore != cornerAfter ? "true" : "false");
+    return 0;
+}
+
+int benchmarks(int& argc, char** argv)
+{
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
 
-    Program program;
+    Program program(ResourceSet::Executable());
     program.PressAndPaint();
-    TJPEGImage* graphic = program.Graphic();
-    if (!graphic || program.Decodes() != 1 || program.Errors() != 0) {
+    if (program.Decodes() != 1 || program.Errors() != 0) {
         std::fprintf(stderr, "the press did not leave one decoded picture (%ld decodes, %ld errors)\n", program.Decodes(),
             program.Errors());
         return 1;
     }
-    const QImage kept = graphic->Bitmap().Image();
+    const QImage kept = shippedPixels();
     PaintCounter imagePaints(*Form1->Image1);
 
     PlainWindow<QPixmap> pixmapWindow(QPixmap::fromImage(kept));
@@ -240,4 +351,28 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
     std::fprintf(stderr, "decodes: %ld in all (1 from the press, the rest during repaints)\n", program.Decodes());
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+    if (arguments.size() == 4 && arguments[0] == "--make-picture")
+        return makePicture(std::atoi(argv[2]), std::atoi(argv[3]), argv[4]);
+
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    const bool soaking = arguments.size() == 2 && arguments[0] == "--soak";
+    const bool peaking = arguments.size() == 2 && arguments[0] == "--peak";
+    if (!soaking && !peaking)
+        benchmark::Initialize(&argc, argv);
+    int qtArgc = 1;
+    QApplication qt(qtArgc, argv);
+    if (soaking)
+        return soak(std::strtol(argv[2], nullptr, 10));
+    if (peaking)
+        return peak(argv[2]);
+    return benchmarks(argc, argv);
 }

@@ -5,9 +5,9 @@ floor beside them, the ratio and the target with a pass or miss mark.
     report.py RESULTS_DIR
 
 RESULTS_DIR holds decode.json and window.json (Google Benchmark's JSON),
-soak.json, and start-program.txt, start-bare.txt and press.txt (map_wait's
-lines). Every figure printed is computed from those files; nothing is
-filled in by hand.
+soak.json and peak.json (bench_window's own), and start-program.txt,
+start-bare.txt and press.txt (map_wait's lines). Every figure printed is
+computed from those files; nothing is filled in by hand.
 """
 
 import json
@@ -23,11 +23,16 @@ MIB = 1024 * 1024
 
 # How much worse than the floor each measure may be.
 DECODE_LIMIT = 1.05
+REPAINT_LIMIT = 1.10
 PER_MEGAPIXEL_SPREAD = 0.10
 START_LIMIT = 1.10
 RSS_LIMIT = 1.10
 PRESS_SLACK_BYTES = 1 * MIB
 SOAK_LIMIT_BYTES = 1 * MIB
+# A large picture pressed and drawn: its 24-bit bitmap, a little beside it,
+# and the program's own memory.
+PEAK_BITMAP_FACTOR = 1.15
+PEAK_SLACK_BYTES = 80 * MIB
 
 SECONDS_PER_UNIT = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
 
@@ -97,6 +102,7 @@ def main(results_dir):
     decode_context, decode = load_benchmarks(d / "decode.json")
     _, window = load_benchmarks(d / "window.json")
     soak = json.loads((d / "soak.json").read_text())
+    peak = json.loads((d / "peak.json").read_text())
     starts_program = map_wait_lines(d / "start-program.txt")
     starts_bare = map_wait_lines(d / "start-bare.txt")
     presses = map_wait_lines(d / "press.txt")
@@ -105,27 +111,36 @@ def main(results_dir):
     rows = []
     verdicts = []
 
-    def row(measure, program, floor, ratio, target, result):
-        rows.append((measure, program, floor, ratio, target, result))
+    def row(measure, program, floor, ratio, target, result, limit="—"):
+        rows.append((measure, program, floor, limit, ratio, target, result))
 
-    # Decoding.
-    def pair(kind, label):
+    # Decoding: the ratio and its target are against libjpeg-turbo fed the
+    # same pieces; libjpeg-turbo given the whole buffer is shown as the limit.
+    def trio(kind, label):
         p = decode[f"{kind}/{label}/program"]
-        f = decode[f"{kind}/{label}/libjpeg"]
-        return p, f, p["cpu"] / f["cpu"]
+        f = decode[f"{kind}/{label}/libjpeg-pieces"]
+        w = decode[f"{kind}/{label}/libjpeg-whole"]
+        return p, f, w, p["cpu"] / f["cpu"]
 
-    p, f, r = pair("header", "embedded")
-    row("load only (header), shipped 159 × 228", time_text(p["cpu"]), time_text(f["cpu"]) + " jpeg_read_header", f"{r:.2f}", "—", "")
+    def limit_text(p, w, per_megapixel=None):
+        text = time_text(w["cpu"])
+        if per_megapixel:
+            text += f" = {time_text(w['cpu'] / per_megapixel)}/MP"
+        return f"{text} (× {p['cpu'] / w['cpu']:.3f})"
+
+    p, f, w, r = trio("header", "embedded")
+    row("load only (header), shipped 159 × 228", time_text(p["cpu"]), time_text(f["cpu"]) + " jpeg_read_header",
+        f"{r:.2f}", "—", "", limit_text(p, w))
     for kind, what in (("decode24", "decode 24-bit, shipped 159 × 228"), ("decode8", "decode 8-bit (236 colours, two-pass, FS), shipped")):
-        p, f, r = pair(kind, "embedded")
+        p, f, w, r = trio(kind, "embedded")
         ok = r <= DECODE_LIMIT
         verdicts.append(ok)
-        row(what, time_text(p["cpu"]), time_text(f["cpu"]), f"{r:.3f}", f"≤ {DECODE_LIMIT:.2f}", mark(ok))
+        row(what, time_text(p["cpu"]), time_text(f["cpu"]), f"{r:.3f}", f"≤ {DECODE_LIMIT:.2f}", mark(ok), limit_text(p, w))
 
     per_mp = {}
     floor_per_mp = {}
     for label in ("1MP", "4MP", "16MP", "64MP"):
-        p, f, r = pair("decode24", label)
+        p, f, w, r = trio("decode24", label)
         megapixels = p["counters"]["megapixels"]
         per_mp[label] = p["cpu"] / megapixels
         floor_per_mp[label] = f["cpu"] / megapixels
@@ -134,7 +149,8 @@ def main(results_dir):
         side = round((megapixels * 1e6) ** 0.5)
         row(f"decode 24-bit, {label} ({side} × {side}, {p['counters']['compressed_bytes'] / MIB:.1f} MiB)",
             f"{time_text(p['cpu'])} = {time_text(per_mp[label])}/MP",
-            f"{time_text(f['cpu'])} = {time_text(floor_per_mp[label])}/MP", f"{r:.3f}", f"≤ {DECODE_LIMIT:.2f}", mark(ok))
+            f"{time_text(f['cpu'])} = {time_text(floor_per_mp[label])}/MP", f"{r:.3f}", f"≤ {DECODE_LIMIT:.2f}", mark(ok),
+            limit_text(p, w, megapixels))
 
     def spread(values):
         base = values["1MP"]
@@ -153,13 +169,16 @@ def main(results_dir):
     def wall_and_cpu(b):
         return f"{time_text(b['real'])} ({time_text(b['cpu'])} CPU)"
 
-    for name, floor_text in (("repaint/pixmap/plain", "a QPixmap in a plain widget"),
-                             ("repaint/image/plain", "the same BGR888 QImage in a plain widget")):
-        floor = window[name]
-        row(f"repaint Image1 from its bitmap (offscreen, wall clock) vs {floor_text}", wall_and_cpu(image1),
-            wall_and_cpu(floor), f"{image1['real'] / floor['real']:.2f}", "no decode" if name.endswith("pixmap/plain") else "—",
-            (f"{decodes:.0f} decodes in {repaints:,} repaints, " + mark(decodes == 0)) if name.endswith("pixmap/plain") else "")
-    verdicts.append(decodes == 0)
+    pixmap = window["repaint/pixmap/plain"]
+    r = image1["real"] / pixmap["real"]
+    ok = r <= REPAINT_LIMIT and decodes == 0
+    verdicts.append(ok)
+    row("repaint Image1 from its bitmap (offscreen, wall clock) vs a QPixmap in a plain widget", wall_and_cpu(image1),
+        wall_and_cpu(pixmap), f"{r:.2f}", f"≤ {REPAINT_LIMIT:.2f}, no decode",
+        f"{decodes:.0f} decodes in {repaints:,} repaints, " + mark(ok))
+    image = window["repaint/image/plain"]
+    row("repaint Image1 from its bitmap (offscreen, wall clock) vs the same BGR888 QImage in a plain widget",
+        wall_and_cpu(image1), wall_and_cpu(image), f"{image1['real'] / image['real']:.2f}", "—", "")
 
     # Start-up and memory of the real program under Xvfb.
     start_p = statistics.median(float(x["map_ms"]) for x in starts_program) / 1e3
@@ -199,13 +218,32 @@ def main(results_dir):
         f"bitmap {size_text(bitmap_bytes)} + JPEG {size_text(compressed_bytes)} + 1 MiB", "—",
         f"≤ {size_text(limit)}", mark(ok))
 
+    # Every press replaces the graphic: one that outlived its replacement
+    # would show in the heap in use, growing by its compressed bytes at least
+    # per press.
     soak_growth = (soak["rss_after_soak_kib"] - soak["rss_after_first_press_kib"]) * KIB
-    sound = soak["decodes"] == soak["presses"] and soak["errors"] == 0 and soak["graphics_alive_after_soak"] == 1
-    ok = soak_growth < SOAK_LIMIT_BYTES and sound
+    heap_growth = soak["heap_after_soak_bytes"] - soak["heap_after_first_press_bytes"]
+    sound = soak["decodes"] == soak["presses"] and soak["errors"] == 0
+    ok = soak_growth < SOAK_LIMIT_BYTES and heap_growth < SOAK_LIMIT_BYTES and sound
     verdicts.append(ok)
-    row(f"memory growth over {soak['presses']:,} presses + repaints (offscreen)",
-        f"{size_text(soak_growth)} ({soak['decodes']:,} decodes, {soak['graphics_alive_after_soak']} graphic alive)",
-        "—", "—", f"< {size_text(SOAK_LIMIT_BYTES)}", mark(ok))
+    row(f"memory growth over {soak['presses']:,} presses + repaints after the first (offscreen)",
+        f"{size_text(soak_growth)} resident, {size_text(heap_growth)} heap in use ({soak['decodes']:,} decodes, "
+        f"{soak['errors']} errors)", "—", "—", f"< {size_text(SOAK_LIMIT_BYTES)} each", mark(ok))
+
+    bitmap_bytes = peak["bitmap_bytes"]
+    peak_bytes = peak["hwm_after_paint_kib"] * KIB
+    limit = PEAK_BITMAP_FACTOR * bitmap_bytes + PEAK_SLACK_BYTES
+    problems = [text for failed, text in ((peak["decodes"] != 1, f"{peak['decodes']} decodes"),
+                                          (peak["errors"] != 0, f"{peak['errors']} errors"),
+                                          (not peak["painted"], "picture NOT painted")) if failed]
+    ok = peak_bytes <= limit and not problems
+    verdicts.append(ok)
+    row(f"peak resident memory, picture of {peak['width']} × {peak['height']} ({size_text(peak['compressed_bytes'])} JPEG) "
+        "pressed and drawn (offscreen, a process of its own)",
+        f"{size_text(peak_bytes)} peak; {size_text(peak['rss_before_press_kib'] * KIB)} before the press"
+        + "".join(f" ({p})" for p in problems),
+        f"24-bit bitmap {size_text(bitmap_bytes)}", f"{peak_bytes / bitmap_bytes:.2f}",
+        f"≤ {PEAK_BITMAP_FACTOR:.2f} × bitmap + {PEAK_SLACK_BYTES // MIB} MiB = {size_text(limit)}", mark(ok))
 
     load = decode_context.get("load_avg", [])
     print(f"Machine: {cpu_name()}, {os.cpu_count()} cores; {versions['os']}; "
@@ -214,8 +252,11 @@ def main(results_dir):
           f"{', '.join(f'{x:.2f}' for x in load)}")
     print("Decode times are the median CPU time of the benchmark process over repetitions run in random order "
           "(less disturbed than wall-clock time by other work on the machine); repaint and start-up times are wall-clock.")
+    print("A decode's floor is libjpeg-turbo fed the same 4,096-byte pieces as the program's source manager feeds it "
+          "(the same work, and what its ratio and target are against); its limit is libjpeg-turbo given the whole "
+          "buffer at once (jpeg_mem_src), with PictureDemo's time as a multiple of it.")
     print()
-    headers = ("measure", "PictureDemo", "floor", "ratio", "target", "result")
+    headers = ("measure", "PictureDemo", "floor", "limit (whole buffer)", "ratio", "target", "result")
     print("| " + " | ".join(headers) + " |")
     print("|" + "|".join("---" for _ in headers) + "|")
     for r in rows:
@@ -226,17 +267,17 @@ def main(results_dir):
     # does to libjpeg-turbo.
     for label in ("embedded", "1MP", "4MP"):
         program = decode[f"decode24/{label}/program"]
-        floor = decode[f"decode24/{label}/libjpeg"]
+        floor = decode[f"decode24/{label}/libjpeg-pieces"]
         placed = ", ".join(f"{int(r['bitmap_address_mod_64'])}: {time_text(r['cpu_time'] * SECONDS_PER_UNIT[r['time_unit']])}"
                            for r in program["runs"])
         floor_placed = sorted({int(r["bitmap_address_mod_64"]) for r in floor["runs"]})
         print(f"Bitmap placement, {label}: rows {int(program['runs'][0]['bitmap_bytes_per_line'])} bytes apart; "
-              f"address mod 64 and time per repetition: {placed}; libjpeg-turbo's own output at "
+              f"address mod 64 and time per repetition: {placed}; libjpeg-turbo's own output (in pieces) at "
               f"{', '.join(map(str, floor_placed))} mod 64.")
     for label in ("embedded", "1MP"):
         at0 = decode[f"placement/{label}/libjpeg-at-0"]
         at16 = decode[f"placement/{label}/libjpeg-at-16"]
-        print(f"libjpeg-turbo alone, {label}, into rows laid out as the bitmap's, one row per call: "
+        print(f"libjpeg-turbo alone, {label}, fed pieces, into rows laid out as the bitmap's, one row per call: "
               f"{time_text(at0['cpu'])} with the first row at a 64-byte boundary, {time_text(at16['cpu'])} 16 bytes "
               f"past one ({at0['cpu'] / at16['cpu']:.2f} times).")
     spreads = {name: max(r["cpu_time"] for r in b["runs"]) / min(r["cpu_time"] for r in b["runs"])
