@@ -94,6 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         graphic.LoadFromStream(stream);
     } catch (const EJPEG&) {
+    } catch (const EOutOfResources&) {
     }
     try {
         drawAndCheck(graphic);

@@ -421,6 +421,33 @@ TEST_P(JpegDraw, PutsTheBitmapAtTheRectTopLeftAtNaturalSize)
     EXPECT_EQ(target.pixel(24, 17), untouched);
 }
 
+// Only the part of the picture that falls on the device is drawn, and it is
+// the right part wherever the picture stands, also when a later draw shows
+// another part than the first.
+TEST_P(JpegDraw, ShowsThePartOnTheDeviceWhereverThePictureStands)
+{
+    TJPEGImage graphic;
+    graphic.SetPixelFormat(GetParam());
+    load(graphic, MakeJpeg({ .width = 20, .height = 10 }));
+    const QImage& bitmap = graphic.Bitmap().Image();
+
+    for (const QPoint at : { QPoint(-3, -5), QPoint(0, 0), QPoint(-11, 2), QPoint(-3, -5) }) {
+        SCOPED_TRACE(testing::Message() << "picture at " << at.x() << ", " << at.y());
+        QImage target(12, 8, QImage::Format_RGB32);
+        target.fill(Qt::magenta);
+        QPainter painter(&target);
+        graphic.Draw(painter, QRect(at, QSize(20, 10)));
+        painter.end();
+        for (int y = 0; y < target.height(); ++y) {
+            for (int x = 0; x < target.width(); ++x) {
+                const QPoint inPicture = QPoint(x, y) - at;
+                const QRgb expected = bitmap.rect().contains(inPicture) ? bitmap.pixel(inPicture) : QColor(Qt::magenta).rgb();
+                ASSERT_EQ(target.pixel(x, y), expected) << "at " << x << ", " << y;
+            }
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(PixelFormats, JpegDraw, testing::Values(TJPEGPixelFormat::jf24Bit, TJPEGPixelFormat::jf8Bit),
     [](const auto& info) { return std::string(info.param == TJPEGPixelFormat::jf24Bit ? "Bits24" : "Bits8"); });
 
