@@ -188,14 +188,19 @@ void TJpegDecompressor::Decode(TBitmap& bitmap, TPixelFormat format, ProgressHan
 {
     Context& jpeg = *m_context;
     jpeg.onProgress = std::move(onProgress);
+    // 1. The header, unless it has been read already.
     if (!jpeg.headerRead)
         (void)ReadHeader();
+    // 2. The decompression parameters, and how the output lands in the bitmap.
     const Output output = jpeg.chooseOutput(format);
     jpeg.refuseWhatCannotBeHeld(output);
-    // FALSE would mean a suspension, which our source never causes.
+    // 3. Start; FALSE would mean a suspension, which our source never causes.
     jpeg.run([](j_decompress_ptr info, void*) { (void)jpeg_start_decompress(info); });
+    // 4. The bitmap, now that the output's size and colours are known.
     jpeg.sizeBitmap(bitmap, output);
+    // 5. The scanlines, top row first.
     jpeg.readRows(bitmap, output);
+    // 6. Finish: libjpeg reads on to the end of the image.
     jpeg.run([](j_decompress_ptr info, void*) { (void)jpeg_finish_decompress(info); });
 }
 
