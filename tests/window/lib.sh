@@ -298,15 +298,16 @@ expect_uniform() {
 
 # --- a server of the test's own -------------------------------------------------
 
-# start_private_server — another X server, this test's own and without a
-# window manager, for a test that takes the server away from a program (the
-# one run-in-xvfb started must outlive the test). Sets PRIVATE_SERVER_PID
-# and PRIVATE_DISPLAY (":N").
+# start_private_server [DEPTH] — another X server, this test's own and without
+# a window manager, for a test that takes the server away from a program (the
+# one run-in-xvfb started must outlive the test) or needs a screen of another
+# depth (24 bits per pixel unless given). Sets PRIVATE_SERVER_PID and
+# PRIVATE_DISPLAY (":N").
 start_private_server() {
-    local fifo display
+    local depth=${1:-24} fifo display
     fifo=$(mktemp -u "$TEST_TMP/displayfd.XXXXXX")
     mkfifo "$fifo"
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -dpi 96 -nolisten tcp \
+    Xvfb -displayfd 3 -screen 0 "1024x768x$depth" -dpi 96 -nolisten tcp \
         3>"$fifo" >>"$TEST_TMP/private-xvfb.log" 2>&1 &
     PRIVATE_SERVER_PID=$!
     # Out of the shell's job table: its end by a signal is the test's doing,
