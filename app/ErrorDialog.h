@@ -18,6 +18,11 @@ std::optional<QString> ErrorDialogText(const std::exception_ptr& failure);
 // while "Done!" or "(see below)" stay as they are.
 QString WithFullStop(QString message);
 
+// The width a dialog needs for the window manager to show its caption whole:
+// the caption in a title bar's font and room for the title bar's buttons.
+int CaptionRoom(const QString& caption);
+
 // The modal box itself: the error icon, one OK button, the application title
-// as caption, owned by the given window (which may be null).
+// as caption, owned by the given window (which may be null), and at least as
+// wide as its caption needs.
 std::unique_ptr<QMessageBox> MakeErrorDialog(const QString& caption, const QString& text, QWidget* owner);

@@ -2,7 +2,6 @@
 
 #include "app/ApplicationTitle.h"
 #include "app/ErrorDialog.h"
-#include "app/ShowCommand.h"
 #include "app/TerminationSignals.h"
 #include "core/EventGuard.h"
 #include "core/Exceptions.h"
@@ -15,6 +14,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QScreen>
+#include <QSocketNotifier>
 #include <QStyleFactory>
 
 #include <cstdio>
@@ -52,28 +52,49 @@ TApplication::~TApplication()
         Application = nullptr;
 }
 
-void TApplication::Initialize()
+void TApplication::Initialize(const TerminationSignals& terminationSignals)
 {
-    m_terminationSignals = std::make_unique<TerminationSignals>();
+    m_terminationSignals = &terminationSignals;
+    m_terminationNotifier = terminationSignals.Notifier();
+    if (m_terminationNotifier) {
+        connect(m_terminationNotifier.get(), &QSocketNotifier::activated, this, [this] {
+            m_terminationSignals->Drain();
+            Terminate();
+        });
+    }
 }
 
 void TApplication::AdoptMainForm(std::unique_ptr<TForm> form)
 {
     m_mainForm = std::move(form);
-    // The main window is the program's one task-bar entry, with its own
-    // caption and the application icon.
+    // As the task-bar entry, the main window shows its own caption and the
+    // application icon.
     m_mainForm->setWindowIcon(m_icon);
-    m_mainForm->setWindowFlag(Qt::Tool, false);
+    m_mainForm->setWindowFlag(Qt::Tool, !m_mainFormOnTaskBar);
 }
 
 void TApplication::Run()
 {
-    if (m_mainForm)
-        ShowMainWindow(*m_mainForm, LauncherShowCommand());
+    // A signal that came while the program started up ends it before its
+    // window shows.
+    if (m_terminationSignals && m_terminationSignals->Requested())
+        m_terminated = true;
+    if (m_terminated || !m_mainForm)
+        return;
+    // Shown as the window manager places it: X11 launchers have no way to
+    // ask for a maximised or minimised start (a desktop entry has no field
+    // for it, and the program takes no arguments).
+    m_mainForm->show();
     // Closing the last window quits the loop; the session manager's log-off
     // and SIGTERM do too, and all of them end here with the same release.
     QApplication::exec();
     m_terminated = true;
+}
+
+void TApplication::Terminate()
+{
+    m_terminated = true;
+    QCoreApplication::quit();
 }
 
 void TApplication::HandleException(const std::exception_ptr& failure)

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+class QSocketNotifier;
 class ResourceSet;
 class TerminationSignals;
 
@@ -26,8 +27,14 @@ public:
     explicit TApplication(const ResourceSet& resources, const QString& executablePath);
     ~TApplication() override;
 
-    void Initialize();
+    // Hands the termination signals, caught since before anything was
+    // built, to the event loop.
+    void Initialize(const TerminationSignals& terminationSignals);
 
+    // Whether the main window, once created, is the program's task-bar
+    // entry: an ordinary top-level window. Without it, the main window is a
+    // tool window, which task bars leave out. Set before the main window is
+    // created; it does not change one that exists.
     bool MainFormOnTaskBar() const noexcept { return m_mainFormOnTaskBar; }
     void SetMainFormOnTaskBar(bool onTaskBar) noexcept { m_mainFormOnTaskBar = onTaskBar; }
 
@@ -38,8 +45,12 @@ public:
     void CreateForm(Form*& reference);
 
     // Shows the main window and runs the event loop until it is closed or the
-    // program is told to end.
+    // program is told to end. Told to end before, it shows nothing.
     void Run();
+    // Ends the program as closing its window does: the event loop, a modal
+    // dialog's included, ends at its next turn; a loop not yet running never
+    // starts.
+    void Terminate();
     bool Terminated() const noexcept { return m_terminated; }
 
     const QString& Title() const noexcept { return m_title; }
@@ -60,7 +71,8 @@ private:
     bool m_mainFormOnTaskBar { false };
     bool m_terminated { false };
     std::unique_ptr<TForm> m_mainForm;
-    std::unique_ptr<TerminationSignals> m_terminationSignals;
+    const TerminationSignals* m_terminationSignals { nullptr };
+    std::unique_ptr<QSocketNotifier> m_terminationNotifier;
     ErrorPresenter m_presenter;
 };
 

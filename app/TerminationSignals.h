@@ -1,23 +1,31 @@
 #pragma once
 
-#include <QObject>
-
 #include <memory>
 
 class QSocketNotifier;
 
-// Turns SIGTERM and SIGHUP (a session ending, a service manager stopping the
-// program) into a quit of the event loop, so the window is released as when
-// it is closed. The handler only writes to a pipe; the loop sleeps on it.
-class TerminationSignals : public QObject {
-    Q_OBJECT
-
+// Catches SIGTERM and SIGHUP (a session ending, a service manager stopping the
+// program) from the moment it is made, so that one arriving at any moment of
+// start-up or teardown ends the program with status 0 instead of killing it.
+// The handler only notes the request and writes to a pipe; once the event
+// loop runs, a notifier on the pipe hands the request to the loop, which
+// quits and releases the window as when it is closed.
+//
+// Made first thing in main, before anything else is built. When it goes, at
+// the very end, the signals are ignored: the program is ending anyway.
+class TerminationSignals {
 public:
-    explicit TerminationSignals(QObject* parent = nullptr);
-    ~TerminationSignals() override;
+    TerminationSignals();
+    ~TerminationSignals();
+    TerminationSignals(const TerminationSignals&) = delete;
+    TerminationSignals& operator=(const TerminationSignals&) = delete;
 
-private:
-    void Drain();
+    // Whether a signal has come since the handlers were installed.
+    bool Requested() const noexcept;
 
-    std::unique_ptr<QSocketNotifier> m_notifier;
+    // Wakes the event loop once a signal has come, or at once if one came
+    // before. Needs a QCoreApplication and must not outlive it.
+    std::unique_ptr<QSocketNotifier> Notifier() const;
+    // Empties the pipe, so that the notifier rests until the next signal.
+    void Drain() const;
 };

@@ -1,13 +1,53 @@
+#include "app/ApplicationTitle.h"
+#include "app/DisplayCheck.h"
 #include "app/TApplication.h"
+#include "app/TerminationSignals.h"
 #include "resources/ResourceSet.h"
 #include "ui/Unit1.h"
 
 #include <QApplication>
 
 #include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+// Who is speaking on standard error: the application title, or the file name
+// when that leaves nothing (a file named ".picturedemo").
+QString speaker(const QString& executablePath)
+{
+    const QString title = ApplicationTitle(executablePath);
+    return title.isEmpty() ? executablePath.mid(executablePath.lastIndexOf(QLatin1Char('/')) + 1) : title;
+}
+
+QString executablePath()
+{
+    std::error_code error;
+    const std::filesystem::path path = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? QStringLiteral("PictureDemo") : QString::fromStdString(path.string());
+}
+
+void complain(const QString& who, const QString& what)
+{
+    std::fprintf(stderr, "%s: cannot create the main window: %s\n", qPrintable(who), qPrintable(what));
+}
+
+}
 
 int main(int argc, char* argv[])
 {
+    // Before anything else is built, so that a request to end at any moment
+    // from here on ends the program with status 0; and declared first, so
+    // that it goes last.
+    const TerminationSignals terminationSignals;
+
+    if (const auto problem = DisplayProblem(qgetenv("QT_QPA_PLATFORM"), qgetenv("DISPLAY"))) {
+        complain(speaker(executablePath()), *problem);
+        return 1;
+    }
+
     // The window scales its own layout from the screen's resolution; Qt must
     // not scale pixels again behind its back.
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
@@ -17,12 +57,15 @@ int main(int argc, char* argv[])
 
     TApplication application(ResourceSet::Executable(), QCoreApplication::applicationFilePath());
     Application = &application;
-    application.Initialize();
+    application.Initialize(terminationSignals);
     application.SetMainFormOnTaskBar(true);
     try {
         application.CreateForm(Form1);
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s: cannot create the main window: %s\n", qPrintable(application.Title()), e.what());
+        complain(speaker(QCoreApplication::applicationFilePath()), QString::fromUtf8(e.what()));
+        return 1;
+    } catch (...) {
+        complain(speaker(QCoreApplication::applicationFilePath()), QStringLiteral("unknown failure"));
         return 1;
     }
     application.Run();

@@ -57,6 +57,13 @@ public:
     static EOutOfResources ForPicture(int width, int height);
 };
 
+// An operation the program cannot carry out where it runs: a window on a
+// screen that cannot show it.
+class EInvalidOperation : public Exception {
+public:
+    using Exception::Exception;
+};
+
 // A stored window layout that cannot be read.
 class EReadError : public Exception {
 public:

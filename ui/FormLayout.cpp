@@ -132,3 +132,63 @@ LayoutObject ParseFormLayout(std::span<const std::byte> text)
     const QString decoded = QString::fromUtf8(reinterpret_cast<const char*>(text.data()), static_cast<qsizetype>(text.size()));
     return LayoutParser(decoded).Parse();
 }
+
+int LayoutProperty::Integer() const
+{
+    if (const int* integer = std::get_if<int>(&value))
+        return *integer;
+    RefuseValue("a number");
+}
+
+int LayoutProperty::IntegerIn(int minimum, int maximum) const
+{
+    const int integer = Integer();
+    if (integer < minimum || integer > maximum) {
+        const QByteArray range = QStringLiteral("from %1 to %2").arg(minimum).arg(maximum).toLatin1();
+        RefuseValue(range.constData());
+    }
+    return integer;
+}
+
+QString LayoutProperty::Text() const
+{
+    if (const QString* text = std::get_if<QString>(&value))
+        return *text;
+    RefuseValue("a quoted text");
+}
+
+QString LayoutProperty::Identifier() const
+{
+    if (const LayoutIdentifier* identifier = std::get_if<LayoutIdentifier>(&value))
+        return identifier->name;
+    RefuseValue("a name");
+}
+
+bool LayoutProperty::Boolean() const
+{
+    const QString identifier = Identifier();
+    if (identifier.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (identifier.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
+        return false;
+    RefuseValue("True or False");
+}
+
+LayoutSet LayoutProperty::Set() const
+{
+    if (const LayoutSet* set = std::get_if<LayoutSet>(&value))
+        return *set;
+    RefuseValue("a set");
+}
+
+void LayoutProperty::RefuseValue(const char* expected) const
+{
+    throw EReadError(QStringLiteral("Error reading the window layout, line %1: %2 must be %3")
+                         .arg(line)
+                         .arg(name, QLatin1String(expected)));
+}
+
+void LayoutProperty::RefuseName() const
+{
+    throw EReadError(QStringLiteral("Error reading the window layout, line %1: property %2 does not exist").arg(line).arg(name));
+}

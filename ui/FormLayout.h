@@ -16,10 +16,25 @@ struct LayoutIdentifier {
 using LayoutSet = QStringList;
 using LayoutValue = std::variant<int, QString, LayoutIdentifier, LayoutSet>;
 
+// One "Name = value" line. The readers give the value as the type the
+// property needs and throw EReadError naming the line when it is another.
 struct LayoutProperty {
     QString name;
     LayoutValue value;
     int line { 0 };
+
+    int Integer() const;
+    // A number from minimum to maximum.
+    int IntegerIn(int minimum, int maximum) const;
+    QString Text() const;
+    QString Identifier() const;
+    bool Boolean() const;
+    LayoutSet Set() const;
+
+    // For a value of the right type that the property still cannot take.
+    [[noreturn]] void RefuseValue(const char* expected) const;
+    // For a property the object being read does not have.
+    [[noreturn]] void RefuseName() const;
 };
 
 // One object of a stored layout with its properties and child objects, in

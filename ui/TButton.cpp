@@ -1,10 +1,36 @@
 #include "ui/TButton.h"
 
 #include "core/EventGuard.h"
+#include "core/Exceptions.h"
+#include "ui/TPropertyTable.h"
 
 #include <QKeyEvent>
 #include <QStyleOptionButton>
 #include <QStylePainter>
+
+#include <limits>
+
+namespace {
+
+const TPropertyTable<TButton, const TControl::MethodFinder> buttonProperties {
+    { "Caption", [](TButton& button, const LayoutProperty& property, const TControl::MethodFinder&) {
+         button.setText(property.Text());
+     } },
+    { "TabOrder", [](TButton&, const LayoutProperty& property, const TControl::MethodFinder&) {
+         // The controls are created in tab order; a lone button needs
+         // nothing more.
+         (void)property.IntegerIn(0, std::numeric_limits<int>::max());
+     } },
+    { "OnClick", [](TButton& button, const LayoutProperty& property, const TControl::MethodFinder& findMethod) {
+         const QString method = property.Identifier();
+         TNotifyEvent handler = findMethod ? findMethod(method) : TNotifyEvent();
+         if (!handler)
+             throw EReadError(QStringLiteral("Error reading the window layout, line %1: method %2 not found").arg(property.line).arg(method));
+         button.SetOnClick(std::move(handler));
+     } },
+};
+
+}
 
 TButton::TButton(QWidget* parent)
     : QPushButton(parent)
@@ -15,6 +41,11 @@ TButton::TButton(QWidget* parent)
     setAutoDefault(false);
     setDefault(false);
     connect(this, &QAbstractButton::clicked, this, [this] { Click(); });
+}
+
+bool TButton::ReadOwnProperty(const LayoutProperty& property, const MethodFinder& findMethod)
+{
+    return buttonProperties.Set(*this, property, findMethod);
 }
 
 void TButton::Click()

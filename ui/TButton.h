@@ -1,31 +1,30 @@
 #pragma once
 
+#include "ui/TControl.h"
+
 #include <QPushButton>
-
-#include <functional>
-
-class QObject;
 
 // A push button that clicks on Enter as well as Space while it has the focus,
 // and hands its click to a handler inside the program's event guard.
 // Assistive technology knows it by its caption, and its press action is an
 // animated click that reaches the handler as a mouse click does.
-class TButton : public QPushButton {
+// From the stored layout it takes its caption, its place in the tab order and
+// its click handler.
+class TButton : public QPushButton, public TControl {
     Q_OBJECT
 
 public:
-    using NotifyEvent = std::function<void(QObject* sender)>;
-
     explicit TButton(QWidget* parent);
 
-    void SetOnClick(NotifyEvent handler) { m_onClick = std::move(handler); }
+    void SetOnClick(TNotifyEvent handler) { m_onClick = std::move(handler); }
     // Raises the click event as a mouse click, Enter or Space does.
     void Click();
 
 protected:
+    bool ReadOwnProperty(const LayoutProperty& property, const MethodFinder& findMethod) override;
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    NotifyEvent m_onClick;
+    TNotifyEvent m_onClick;
 };

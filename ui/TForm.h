@@ -1,8 +1,6 @@
 #pragma once
 
-#include "ui/FormLayout.h"
-#include "ui/LayoutScaling.h"
-#include "ui/TButton.h"
+#include "ui/TNotifyEvent.h"
 
 #include <QWidget>
 
@@ -10,11 +8,13 @@
 
 class ResourceSet;
 
-// What the window needs to know of the screen to scale its layout.
+// What the window needs to know of the screen to scale its layout, and
+// whether it can be painted there at all.
 struct ScreenMetrics {
     int pixelsPerInch { 96 };
     // Height of the text "0" in a font, as the window system lays it out.
     std::function<int(const QFont&)> textHeight;
+    int bitsPerPixel { 24 };
 
     static ScreenMetrics Primary();
 };
@@ -27,7 +27,8 @@ class TForm : public QWidget {
 public:
     // Reads the stored layout, creating the controls it names and scaling
     // them once for the screen. Throws EResNotFound ("Resource TForm1 not
-    // found") when there is no layout and EReadError when it is malformed.
+    // found") when there is no layout, EReadError when it is malformed and
+    // EInvalidOperation on a screen that cannot show the window.
     void CreateFromLayout(const ResourceSet& resources, const ScreenMetrics& screen);
 
     const QString& ClassName() const noexcept { return m_className; }
@@ -42,16 +43,9 @@ protected:
     // Hands a control named in the layout to the field of that name.
     virtual void BindComponent(const QString& name, QWidget& component) = 0;
     // The handler the layout names for an event, or an empty function.
-    virtual TButton::NotifyEvent FindMethod(const QString& name) = 0;
+    virtual TNotifyEvent FindMethod(const QString& name) = 0;
 
 private:
-    struct Design;
-
-    void ApplyFormProperty(const LayoutProperty& property, Design& design);
-    QWidget& CreateControl(const LayoutObject& object, Design& design);
-    void ApplyControlProperty(QWidget& control, const LayoutProperty& property, ControlBounds& bounds);
-    [[noreturn]] void Unsupported(const LayoutProperty& property) const;
-
     QString m_className;
     const ResourceSet* m_resources { nullptr };
 };

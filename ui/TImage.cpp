@@ -34,9 +34,11 @@ TImage::TImage(QWidget* parent)
     Q_UNUSED(factoryInstalled);
     setAccessibleName(QStringLiteral("Picture"));
     m_picture.SetOnChange([this] { PictureChanged(); });
-    // With incremental display off, progress reports change nothing on screen:
-    // the picture appears whole once decoded.
-    m_picture.SetOnProgress([](TProgressStage, int) { });
+}
+
+bool TImage::ReadOwnProperty(const LayoutProperty&, const MethodFinder&)
+{
+    return false;
 }
 
 void TImage::PictureChanged()

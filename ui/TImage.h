@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/TControl.h"
 #include "ui/TPicture.h"
 
 #include <QWidget>
@@ -8,7 +9,11 @@
 // natural size, clipped to its own bounds. It never takes the focus.
 // Assistive technology sees it as a graphic named "Picture", described by the
 // size of the picture it shows.
-class TImage : public QWidget {
+//
+// It shows the whole picture once decoded, never part of one: the picture
+// decodes while it is drawn, when nothing else can be painted. Of the stored
+// layout it takes only its bounds; every other setting keeps its default.
+class TImage : public QWidget, public TControl {
     Q_OBJECT
 
 public:
@@ -17,9 +22,8 @@ public:
     TPicture& Picture() noexcept { return m_picture; }
     const TPicture& Picture() const noexcept { return m_picture; }
 
-    bool IncrementalDisplay() const noexcept { return m_incrementalDisplay; }
-
 protected:
+    bool ReadOwnProperty(const LayoutProperty& property, const MethodFinder& findMethod) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
@@ -28,5 +32,4 @@ private:
 
     TPicture m_picture;
     bool m_drawing { false };
-    bool m_incrementalDisplay { false };
 };

@@ -27,7 +27,7 @@ void TForm1::BindComponent(const QString& name, QWidget& component)
         throw EReadError(QStringLiteral("Error reading the window layout: TForm1 has no field %1").arg(name));
 }
 
-TButton::NotifyEvent TForm1::FindMethod(const QString& name)
+TNotifyEvent TForm1::FindMethod(const QString& name)
 {
     if (name == QLatin1String("Button1Click"))
         return [this](QObject* sender) { Button1Click(sender); };

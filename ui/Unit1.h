@@ -19,7 +19,7 @@ public:
 
 protected:
     void BindComponent(const QString& name, QWidget& component) override;
-    TButton::NotifyEvent FindMethod(const QString& name) override;
+    TNotifyEvent FindMethod(const QString& name) override;
 };
 
 // The window while it exists: set as soon as it is allocated, before its

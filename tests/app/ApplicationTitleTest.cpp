@@ -27,6 +27,9 @@ INSTANTIATE_TEST_SUITE_P(Paths, ApplicationTitleFromPath,
         TitleCase { "PICTUREDEMO", "Picturedemo" },
         TitleCase { "/usr/bin/ÜBERSICHT", "Übersicht" },
         TitleCase { "/usr/bin/.hidden", "" },
-        TitleCase { "/usr/bin/x", "x" }));
+        TitleCase { "/usr/bin/x", "x" },
+        TitleCase { "/usr/bin/Picture Demo.bin", "Picture demo" },
+        TitleCase { "/usr/bin/2024", "2024" },
+        TitleCase { "/usr/bin/..", "" }));
 
 }

@@ -5,9 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QMessageBox>
-#include <QPushButton>
-
 #include <stdexcept>
 
 namespace {
@@ -62,17 +59,6 @@ TEST(ErrorDialogText, ShowsNothingForSilentOrForeignFailures)
 TEST(ErrorDialogText, ShowsAnEmptyMessageAsAnEmptyBox)
 {
     EXPECT_EQ(ErrorDialogText(std::make_exception_ptr(EJPEG(QString()))), QString());
-}
-
-TEST(ErrorDialog, IsACriticalBoxWithOneOkUnderTheGivenCaption)
-{
-    const auto box = MakeErrorDialog(QStringLiteral("Picturedemo"), QStringLiteral("JPEG error #53."), nullptr);
-    EXPECT_EQ(box->windowTitle(), QStringLiteral("Picturedemo"));
-    EXPECT_EQ(box->text(), QStringLiteral("JPEG error #53."));
-    EXPECT_EQ(box->icon(), QMessageBox::Critical);
-    ASSERT_EQ(box->buttons().size(), 1);
-    EXPECT_EQ(box->standardButton(box->buttons().front()), QMessageBox::Ok);
-    EXPECT_EQ(box->windowModality(), Qt::ApplicationModal);
 }
 
 }

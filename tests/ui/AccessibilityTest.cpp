@@ -12,6 +12,7 @@
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QApplication>
 #include <QTest>
 
 #include <array>
@@ -93,7 +94,8 @@ struct PressCase {
     const char* name;
     std::span<const std::byte> picture; // the bytes stored as JPGIMAGE_1; empty: none stored
     const char* description;
-    bool failureShown;
+    std::size_t reports; // errors shown once the press and its repaint are over
+    const char* message; // the text of each
 };
 
 void PrintTo(const PressCase& c, std::ostream* out)
@@ -110,16 +112,23 @@ TEST_P(AccessibilityAfterPress, PictureAreaDescribesTheSizeShown)
         c.picture.empty() ? std::nullopt : std::optional(std::vector(c.picture.begin(), c.picture.end())));
     Start(resources.Set());
     PressThroughAccessibility();
+    // A bad header is reported by the press and again by the repaint that
+    // tries to decode it; the repaint's report comes once the paint is over.
+    Form1->Image1->repaint();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown.size() >= c.reports; }, 2000));
+    QApplication::processEvents();
     EXPECT_EQ(PictureArea()->text(QAccessible::Description), QString::fromUtf8(c.description));
-    EXPECT_EQ(shown.size(), c.failureShown ? 1U : 0U);
+    EXPECT_EQ(shown.size(), c.reports);
+    for (const ShownError& error : shown)
+        EXPECT_EQ(error.text, QString::fromUtf8(c.message));
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, AccessibilityAfterPress,
     testing::Values(
-        PressCase { "Shipped", ShippedBytes("JPGIMAGE_1"), "159 × 228 pixels", false },
-        PressCase { "Banner", ShippedBytes("JPGIMAGE_2"), "334 × 39 pixels", false },
-        PressCase { "NotAJpeg", notAJpeg, "", true },
-        PressCase { "Missing", {}, "", true }),
+        PressCase { "Shipped", ShippedBytes("JPGIMAGE_1"), "159 × 228 pixels", 0, "" },
+        PressCase { "Banner", ShippedBytes("JPGIMAGE_2"), "334 × 39 pixels", 0, "" },
+        PressCase { "NotAJpeg", notAJpeg, "", 2, "JPEG error #53." },
+        PressCase { "Missing", {}, "", 1, "Resource JpgImage_1 not found." }),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Accessibility, DescriptionFollowsEveryChangeOfPicture)

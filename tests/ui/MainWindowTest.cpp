@@ -1,3 +1,4 @@
+#include "app/ErrorDialog.h"
 #include "app/TApplication.h"
 #include "core/EventGuard.h"
 #include "core/Exceptions.h"
@@ -251,6 +252,7 @@ TEST(ErrorDialogBox, IsModalOverTheActiveWindowAndGivesItBackAfterwards)
     EditedResources withoutPicture { "JPGIMAGE_1", std::nullopt };
     TApplication application(withoutPicture.Set(), QStringLiteral("/usr/bin/PictureDemo"));
     Application = &application;
+    application.SetMainFormOnTaskBar(true);
     application.CreateForm(Form1);
     Form1->show();
     QApplication::setActiveWindow(Form1);
@@ -260,6 +262,8 @@ TEST(ErrorDialogBox, IsModalOverTheActiveWindowAndGivesItBackAfterwards)
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QWidget* owner = nullptr;
     bool modal = false;
+    QList<QAbstractButton*> buttons;
+    int width = 0;
     QTimer::singleShot(0, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box)
@@ -269,6 +273,8 @@ TEST(ErrorDialogBox, IsModalOverTheActiveWindowAndGivesItBackAfterwards)
         icon = box->icon();
         owner = box->parentWidget();
         modal = box->isModal();
+        buttons = box->buttons();
+        width = box->width();
         box->button(QMessageBox::Ok)->click();
     });
     QTest::mouseClick(Form1->Button1, Qt::LeftButton);
@@ -278,6 +284,10 @@ TEST(ErrorDialogBox, IsModalOverTheActiveWindowAndGivesItBackAfterwards)
     EXPECT_EQ(icon, QMessageBox::Critical);
     EXPECT_EQ(owner, Form1);
     EXPECT_TRUE(modal);
+    ASSERT_EQ(buttons.size(), 1);
+    // A short message leaves the box as narrow as the window manager allows
+    // for the caption, and no narrower.
+    EXPECT_GE(width, CaptionRoom(title));
     EXPECT_TRUE(QTest::qWaitForWindowActive(Form1));
     EXPECT_EQ(QApplication::focusWidget(), Form1->Button1);
     Form1 = nullptr;

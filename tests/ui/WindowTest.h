@@ -24,6 +24,7 @@ protected:
     {
         m_application = std::make_unique<TApplication>(resources, QStringLiteral("/usr/bin/PictureDemo"));
         Application = m_application.get();
+        m_application->SetMainFormOnTaskBar(true);
         m_application->SetErrorPresenter([this](const QString& caption, const QString& text) {
             shown.push_back({ caption, text });
         });

@@ -255,6 +255,24 @@ _painted() {
     (($(colours "$2" "$BUTTON") > 10)) && [[ $(differing_pixels "$2" "$2.again") == 0 ]]
 }
 
+# title_bar ID FILE — the window manager's title bar over the window ID, as
+# it is on the screen: the frame's width, from the frame's top to the
+# client's.
+title_bar() {
+    local frame=$1 parent
+    # The frame is the client's ancestor just below the root.
+    while parent=$(xwininfo -children -id "$frame" | sed -n 's/^ *Parent window id: \(0x[0-9a-f]*\).*/\1/p') &&
+        [[ -n $parent && $parent != "$(xwininfo -root | sed -n 's/.*Window id: \(0x[0-9a-f]*\).*/\1/p')" ]]; do
+        frame=$parent
+    done
+    local fx fy fw cy
+    fx=$(xwininfo -id "$frame" | sed -n 's/^ *Absolute upper-left X: *//p')
+    fy=$(xwininfo -id "$frame" | sed -n 's/^ *Absolute upper-left Y: *//p')
+    fw=$(xwininfo -id "$frame" | sed -n 's/^ *Width: *//p')
+    cy=$(xwininfo -id "$1" | sed -n 's/^ *Absolute upper-left Y: *//p')
+    "$IMPORT" -silent -window root -crop "${fw}x$((cy - fy))+$fx+$fy" +repage "png:$2"
+}
+
 # crop FILE GEOMETRY OUT
 crop() {
     "$CONVERT" "$1" -crop "$2" +repage "png:$3"
@@ -298,15 +316,16 @@ expect_uniform() {
 
 # --- a server of the test's own -------------------------------------------------
 
-# start_private_server — another X server, this test's own and without a
-# window manager, for a test that takes the server away from a program (the
-# one run-in-xvfb started must outlive the test). Sets PRIVATE_SERVER_PID
-# and PRIVATE_DISPLAY (":N").
+# start_private_server [DEPTH] — another X server, this test's own and without
+# a window manager, for a test that takes the server away from a program (the
+# one run-in-xvfb started must outlive the test) or needs a screen of another
+# depth (24 bits per pixel unless given). Sets PRIVATE_SERVER_PID and
+# PRIVATE_DISPLAY (":N").
 start_private_server() {
-    local fifo display
+    local depth=${1:-24} fifo display
     fifo=$(mktemp -u "$TEST_TMP/displayfd.XXXXXX")
     mkfifo "$fifo"
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -dpi 96 -nolisten tcp \
+    Xvfb -displayfd 3 -screen 0 "1024x768x$depth" -dpi 96 -nolisten tcp \
         3>"$fifo" >>"$TEST_TMP/private-xvfb.log" 2>&1 &
     PRIVATE_SERVER_PID=$!
     # Out of the shell's job table: its end by a signal is the test's doing,

@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Where the program cannot show its window it says why on standard error, in
+# one line, and exits with status 1: with no display set, with a display no
+# server answers on, on a screen of 8 bits per pixel (where Qt 6 paints every
+# window black). Never Qt's abort (status 134) or its advice to reinstall.
+# Screens of 15, 16 and 24 bits per pixel show the window, drawn.
+set -euo pipefail
+source "$(dirname "$0")/lib.sh"
+
+main_display=$DISPLAY
+
+# expect_refusal WHAT TEXT — the last run ended with status 1 and one line
+# on standard error that holds TEXT.
+expect_refusal() {
+    expect_exit "$PROGRAM_PID" 1
+    if [[ $(wc -l <"$PROGRAM_STDERR") != 1 ]] || ! grep -qF -- "$2" "$PROGRAM_STDERR"; then
+        fail "$1: standard error is not one line saying \"$2\":
+$(cat "$PROGRAM_STDERR")"
+    fi
+    ! grep -qi reinstall "$PROGRAM_STDERR" || fail "$1: Qt's advice on standard error"
+    note "$1: exit status 1, \"$(cat "$PROGRAM_STDERR")\""
+}
+
+# --- No display: none set, or one nobody answers on (display numbers far
+# above any server's).
+start_program env -u DISPLAY "$PROGRAM"
+expect_refusal "DISPLAY unset" "no X display is set"
+start_program env DISPLAY=:64999 "$PROGRAM"
+expect_refusal "DISPLAY=:64999" "cannot open the X display :64999"
+
+# --- Screens of other depths, on a server of the test's own.
+#     depth  outcome
+cases=(
+    "8       refused"
+    "15      shown"
+    "16      shown"
+)
+for case in "${cases[@]}"; do
+    read -r depth outcome <<<"$case"
+    start_private_server "$depth"
+    DISPLAY=$PRIVATE_DISPLAY
+    start_program "$PROGRAM"
+    if [[ $outcome == refused ]]; then
+        expect_refusal "$depth bits per pixel" "screen of $depth bits per pixel"
+    else
+        window=$(wait_for_window "$PROGRAM_PID" Form1)
+        # Drawn: the button shows, not a black or empty window.
+        wait_painted "$window" "$TEST_TMP/depth$depth.png"
+        kill -TERM "$PROGRAM_PID"
+        expect_exit "$PROGRAM_PID" 0
+        note "$depth bits per pixel: window shown and drawn"
+    fi
+    DISPLAY=$main_display
+    stop_private_server TERM
+done
+note "passed"
