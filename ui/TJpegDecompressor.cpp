@@ -204,7 +204,7 @@ void TJpegDecompressor::Decode(TBitmap& bitmap, TPixelFormat format, ProgressHan
     jpeg.run([](j_decompress_ptr info, void*) { (void)jpeg_finish_decompress(info); });
 }
 
-// ---- Decoding -------------------------------------------------------------------
+// ---- The decompressor and its steps ----------------------------------------------
 
 TJpegDecompressor::Context::Context(std::span<const std::uint8_t> data)
 {
