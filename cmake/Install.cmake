@@ -15,7 +15,7 @@ set(PICTUREDEMO_MAINTAINER "Seed 4c22c17d maintainers <maintainers@users.noreply
 # so that the program and the menu can never show different icons.
 set(PICTUREDEMO_ICON_SIZE 32)
 add_executable(PictureDemoExportIcon packaging/ExportIcon.cpp)
-target_link_libraries(PictureDemoExportIcon PRIVATE picturedemo_core picturedemo_resources)
+target_link_libraries(PictureDemoExportIcon PRIVATE picturedemo_resources picturedemo_resource_table)
 set(picturedemo_icon "${PROJECT_BINARY_DIR}/packaging/picturedemo.png")
 add_custom_command(OUTPUT "${picturedemo_icon}"
     COMMAND "${CMAKE_COMMAND}" -E make_directory "${PROJECT_BINARY_DIR}/packaging"
