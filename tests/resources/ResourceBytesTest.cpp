@@ -211,7 +211,7 @@ protected:
     JpegFile jpeg;
 };
 
-TEST_P(PictureBytes, HasItsSizeAndRunsFromSoiToEoi)
+TEST_P(PictureBytes, HasItsSizeFromSoiToEoi)
 {
     ASSERT_EQ(bytes.size(), GetParam().size);
     EXPECT_EQ(U16BE(bytes, 0), 0xFFD8);
@@ -239,7 +239,7 @@ TEST_P(PictureBytes, StartsWithJfifHeader)
     EXPECT_EQ(U8(app0, 13), 0) << "thumbnail height";
 }
 
-TEST_P(PictureBytes, HoldsTwoQuantisationTablesAsLaidOut)
+TEST_P(PictureBytes, HoldsTwoQuantisationTables)
 {
     std::vector<std::vector<TableId>> tables;
     for (const Bytes payload : jpeg.Payloads(DQT)) {
@@ -264,7 +264,7 @@ TEST_P(PictureBytes, HoldsFourHuffmanTables)
     EXPECT_EQ(tables, dcAndAcForLumaAndChroma);
 }
 
-TEST_P(PictureBytes, IsBaselineFrameOfItsSizeAndSampling)
+TEST_P(PictureBytes, FrameHasItsSizeAndSampling)
 {
     const auto frames = jpeg.Payloads(SOF0);
     ASSERT_EQ(frames.size(), 1u);
