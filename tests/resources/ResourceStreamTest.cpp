@@ -35,7 +35,7 @@ struct ReadCase {
 
 class StreamRead : public testing::TestWithParam<ReadCase> { };
 
-TEST_P(StreamRead, CopiesFromPositionToEnd)
+TEST_P(StreamRead, CopiesPositionToEnd)
 {
     const ReadCase& c = GetParam();
     TResourceStream stream(smallSet, QStringLiteral("DATA_10"), ResourceType::RCData);
@@ -151,8 +151,8 @@ TEST_P(MissingResource, RaisesResNotFound)
 INSTANTIATE_TEST_SUITE_P(Names, MissingResource,
     testing::Values(
         MissingCase { "UnknownName", "JpgImage_1", ResourceType::RCData },
-        MissingCase { "OnlyOfAnotherType", "Icon_Only", ResourceType::RCData },
-        MissingCase { "RightNameWrongType", "DATA_10", ResourceType::Icon },
+        MissingCase { "IconAsRCData", "Icon_Only", ResourceType::RCData },
+        MissingCase { "RCDataAsIcon", "DATA_10", ResourceType::Icon },
         MissingCase { "NonAsciiName", "DATA_10\xC3\xA9", ResourceType::RCData },
         MissingCase { "PrefixOfAName", "DATA_1", ResourceType::RCData },
         MissingCase { "EmptyName", "", ResourceType::RCData }),
