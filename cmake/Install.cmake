@@ -15,7 +15,7 @@ set(PICTUREDEMO_MAINTAINER "Seed 4c22c17d maintainers <maintainers@users.noreply
 # so that the program and the menu can never show different icons.
 set(PICTUREDEMO_ICON_SIZE 32)
 add_executable(PictureDemoExportIcon packaging/ExportIcon.cpp)
-target_link_libraries(PictureDemoExportIcon PRIVATE picturedemo_core picturedemo_resources)
+target_link_libraries(PictureDemoExportIcon PRIVATE picturedemo_resources picturedemo_resource_table)
 set(picturedemo_icon "${PROJECT_BINARY_DIR}/packaging/picturedemo.png")
 add_custom_command(OUTPUT "${picturedemo_icon}"
     COMMAND "${CMAKE_COMMAND}" -E make_directory "${PROJECT_BINARY_DIR}/packaging"
@@ -25,7 +25,26 @@ add_custom_command(OUTPUT "${picturedemo_icon}"
     VERBATIM)
 add_custom_target(picturedemo_icon ALL DEPENDS "${picturedemo_icon}")
 
+# The manual page and, where Debian looks for them, the copyright and the
+# changelog. Debian wants the page and the changelog compressed with gzip -9n
+# (no name or time stamp in the header, so the package builds the same twice).
+set(picturedemo_docs "${PROJECT_BINARY_DIR}/packaging")
+configure_file(packaging/copyright "${picturedemo_docs}/copyright" @ONLY)
+set(picturedemo_compressed)
+foreach(file IN ITEMS PictureDemo.1 changelog)
+    configure_file("packaging/${file}" "${picturedemo_docs}/${file}" @ONLY)
+    add_custom_command(OUTPUT "${picturedemo_docs}/${file}.gz"
+        COMMAND gzip -9nf "${picturedemo_docs}/${file}" -c > "${picturedemo_docs}/${file}.gz"
+        DEPENDS "${picturedemo_docs}/${file}"
+        COMMENT "Compressing ${file}")
+    list(APPEND picturedemo_compressed "${picturedemo_docs}/${file}.gz")
+endforeach()
+add_custom_target(picturedemo_docs ALL DEPENDS ${picturedemo_compressed})
+
 install(TARGETS PictureDemo RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
+install(FILES "${picturedemo_docs}/PictureDemo.1.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
+install(FILES "${picturedemo_docs}/copyright" "${picturedemo_docs}/changelog.gz"
+    DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/picturedemo")
 install(FILES packaging/PictureDemo.desktop
     DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
 install(FILES "${picturedemo_icon}"

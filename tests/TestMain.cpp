@@ -10,6 +10,10 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     testing::InitGoogleTest(&argc, argv);
+    // CTest lists the tests before each run: that needs no application, and
+    // whatever Qt says while starting one would land in CTest's own output.
+    if (GTEST_FLAG_GET(list_tests))
+        return RUN_ALL_TESTS();
     QApplication application(argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# The program as a user gets it: installed into a prefix, the launcher and the
-# icon beside it, and as a Debian package whose unpacked program starts, shows
-# its window under the class the launcher names, and ends with status 0 when
-# that window is closed. Runs through tests/window/run-in-xvfb.
+# The program as a user gets it: installed into a prefix, the launcher, the
+# icon, the manual page and the copyright beside it, and as a Debian package
+# that lintian accepts and whose unpacked program starts, shows its window
+# under the class the launcher names, and ends with status 0 when that window
+# is closed. Runs through tests/window/run-in-xvfb.
 set -euo pipefail
 source "$(dirname "$0")/../window/lib.sh"
 
@@ -15,6 +16,8 @@ CPACK_LIMIT=${PICTUREDEMO_CPACK_LIMIT:-120}
 # The files both the install and the package must hold, relative to the prefix.
 DESKTOP_FILE=share/applications/PictureDemo.desktop
 ICON_DIR=share/icons/hicolor/32x32/apps
+MANUAL=share/man/man1/PictureDemo.1.gz
+DOCS=(share/doc/picturedemo/copyright share/doc/picturedemo/changelog.gz)
 
 # desktop_key FILE KEY — the value of KEY in the [Desktop Entry] group.
 desktop_key() {
@@ -66,7 +69,8 @@ if not 0 < transparent < width * height:
 EOF
 }
 
-# check_prefix DIR — the program, its launcher and its icon, and nothing else.
+# check_prefix DIR — the program, its launcher, its icon, its manual page and
+# its copyright and changelog, and nothing else.
 check_prefix() {
     local prefix=$1 launcher=$1/$DESKTOP_FILE exec icon wm_class expected
     [[ -f $launcher ]] || fail "no launcher $DESKTOP_FILE under $prefix"
@@ -87,8 +91,10 @@ check_prefix() {
     file -b "$prefix/bin/$exec" | grep -q '^ELF .*executable' ||
         fail "bin/$exec is $(file -b "$prefix/bin/$exec")"
     check_icon "$prefix/$ICON_DIR/$icon.png"
+    # The page names the command it documents.
+    zcat "$prefix/$MANUAL" | grep -q "^\.B $exec\$" || fail "$MANUAL does not document $exec"
 
-    expected=$(printf '%s\n' "bin/$exec" "$DESKTOP_FILE" "$ICON_DIR/$icon.png" | LC_ALL=C sort)
+    expected=$(printf '%s\n' "bin/$exec" "$DESKTOP_FILE" "$ICON_DIR/$icon.png" "$MANUAL" "${DOCS[@]}" | LC_ALL=C sort)
     [[ $(files_under "$prefix") == "$expected" ]] || fail "$prefix holds other files than expected:
 $(diff <(echo "$expected") <(files_under "$prefix") || true)"
 }
@@ -99,7 +105,7 @@ prefix=$TEST_TMP/prefix
 cmake --install "$PICTUREDEMO_BUILD" --prefix "$prefix" >"$TEST_TMP/install.log" 2>&1 ||
     fail "cmake --install failed: $(cat "$TEST_TMP/install.log")"
 check_prefix "$prefix"
-note "install into a prefix: program, launcher and icon only"
+note "install into a prefix: program, launcher, icon, manual page and copyright only"
 
 # --- cpack -G DEB ------------------------------------------------------------------
 
@@ -133,12 +139,18 @@ for package in "${needed[@]}"; do
 done
 note "package $(basename "$deb"), Depends: $depends"
 
+# Debian's own checks: any error or warning fails; pedantic and
+# informational tags are left to judgement.
+lintian --fail-on error,warning "$deb" >"$TEST_TMP/lintian.log" 2>&1 ||
+    fail "lintian: $(grep -v 'running with root privileges' "$TEST_TMP/lintian.log")"
+note "lintian: no errors or warnings"
+
 unpacked=$TEST_TMP/unpacked
 dpkg-deb -x "$deb" "$unpacked"
 [[ -d $unpacked/usr ]] || fail "the package installs outside /usr: $(files_under "$unpacked")"
 check_prefix "$unpacked/usr"
 file -b "$unpacked/usr/bin/PictureDemo" | grep -q ', stripped' || fail "the packaged program is not stripped"
-note "package holds program, launcher and icon under /usr"
+note "package holds program, launcher, icon, manual page and copyright under /usr"
 
 # --- the unpacked program, started as the launcher starts it -------------------------
 

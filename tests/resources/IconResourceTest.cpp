@@ -70,7 +70,7 @@ TEST(IconResource, BytesThatAreNoIconGiveNoImage)
     EXPECT_TRUE(DecodeIconImage({}).isNull());
 }
 
-TEST(IconResource, TheApplicationIconIsA32PixelSquareShapedByItsMask)
+TEST(IconResource, MainIconIs32PixelsShapedByItsMask)
 {
     const QImage image = LoadGroupIcon(ResourceSet::Executable(), "MainIcon");
     ASSERT_EQ(image.size(), QSize(32, 32));

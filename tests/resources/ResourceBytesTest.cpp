@@ -211,7 +211,7 @@ protected:
     JpegFile jpeg;
 };
 
-TEST_P(PictureBytes, HasItsSizeAndRunsFromSoiToEoi)
+TEST_P(PictureBytes, HasItsSizeFromSoiToEoi)
 {
     ASSERT_EQ(bytes.size(), GetParam().size);
     EXPECT_EQ(U16BE(bytes, 0), 0xFFD8);
@@ -239,7 +239,7 @@ TEST_P(PictureBytes, StartsWithJfifHeader)
     EXPECT_EQ(U8(app0, 13), 0) << "thumbnail height";
 }
 
-TEST_P(PictureBytes, HoldsTwoQuantisationTablesAsLaidOut)
+TEST_P(PictureBytes, HasTwoQuantisationTables)
 {
     std::vector<std::vector<TableId>> tables;
     for (const Bytes payload : jpeg.Payloads(DQT)) {
@@ -264,7 +264,7 @@ TEST_P(PictureBytes, HoldsFourHuffmanTables)
     EXPECT_EQ(tables, dcAndAcForLumaAndChroma);
 }
 
-TEST_P(PictureBytes, IsBaselineFrameOfItsSizeAndSampling)
+TEST_P(PictureBytes, FrameHasSizeAndSampling)
 {
     const auto frames = jpeg.Payloads(SOF0);
     ASSERT_EQ(frames.size(), 1u);
@@ -285,7 +285,7 @@ TEST_P(PictureBytes, IsBaselineFrameOfItsSizeAndSampling)
     }
 }
 
-TEST_P(PictureBytes, HasOneScanOverAllComponents)
+TEST_P(PictureBytes, OneScanOfAllComponents)
 {
     const auto scans = jpeg.Payloads(SOS);
     ASSERT_EQ(scans.size(), 1u);
@@ -386,7 +386,7 @@ protected:
     Bytes icon;
 };
 
-TEST_F(MainIconPixels, LeavesTransparencyToTheMaskWithAlphaAllZero)
+TEST_F(MainIconPixels, LeavesTransparencyToTheMask)
 {
     for (std::size_t y = 0; y < kIconSide; ++y)
         for (std::size_t x = 0; x < kIconSide; ++x)

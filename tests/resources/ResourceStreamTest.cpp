@@ -33,9 +33,9 @@ struct ReadCase {
     std::vector<int> expectedBytes;
 };
 
-class ResourceStreamRead : public testing::TestWithParam<ReadCase> { };
+class StreamRead : public testing::TestWithParam<ReadCase> { };
 
-TEST_P(ResourceStreamRead, CopiesWhatLiesBetweenPositionAndEnd)
+TEST_P(StreamRead, CopiesPositionToEnd)
 {
     const ReadCase& c = GetParam();
     TResourceStream stream(smallSet, QStringLiteral("DATA_10"), ResourceType::RCData);
@@ -53,7 +53,7 @@ TEST_P(ResourceStreamRead, CopiesWhatLiesBetweenPositionAndEnd)
     EXPECT_EQ(stream.Position(), c.expectedPosition + copied);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ResourceStreamRead,
+INSTANTIATE_TEST_SUITE_P(Seeks, StreamRead,
     testing::Values(
         ReadCase { "WholeFromStart", 0, TSeekOrigin::soBeginning, 32, 0, { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9 } },
         ReadCase { "PartFromMiddle", 4, TSeekOrigin::soBeginning, 3, 4, { 4, 5, 6 } },
@@ -66,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ResourceStreamRead,
         ReadCase { "ZeroCount", 0, TSeekOrigin::soBeginning, 0, 0, {} }),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(ResourceStream, StartsAtZeroWithTheResourceSizeWhichNeverChanges)
+TEST(ResourceStream, StartsAtZeroAndKeepsTheResourceSize)
 {
     TResourceStream stream(smallSet, QStringLiteral("data_10"), ResourceType::RCData);
     EXPECT_EQ(stream.Position(), 0);
@@ -137,7 +137,7 @@ struct MissingCase {
 
 class MissingResource : public testing::TestWithParam<MissingCase> { };
 
-TEST_P(MissingResource, RaisesResNotFoundWithTheNameAsPassed)
+TEST_P(MissingResource, RaisesResNotFound)
 {
     const MissingCase& c = GetParam();
     try {
@@ -148,11 +148,11 @@ TEST_P(MissingResource, RaisesResNotFoundWithTheNameAsPassed)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, MissingResource,
+INSTANTIATE_TEST_SUITE_P(Names, MissingResource,
     testing::Values(
         MissingCase { "UnknownName", "JpgImage_1", ResourceType::RCData },
-        MissingCase { "OnlyOfAnotherType", "Icon_Only", ResourceType::RCData },
-        MissingCase { "RightNameWrongType", "DATA_10", ResourceType::Icon },
+        MissingCase { "IconAsRCData", "Icon_Only", ResourceType::RCData },
+        MissingCase { "RCDataAsIcon", "DATA_10", ResourceType::Icon },
         MissingCase { "NonAsciiName", "DATA_10\xC3\xA9", ResourceType::RCData },
         MissingCase { "PrefixOfAName", "DATA_1", ResourceType::RCData },
         MissingCase { "EmptyName", "", ResourceType::RCData }),

@@ -37,7 +37,7 @@ TEST(ScaledFontHeight, FollowsTheScreenResolution)
     EXPECT_EQ(ScaledFontHeight(-11, 96, 144), -17);
 }
 
-TEST(ScaleBounds, ScalesEdgesSoControlsKeepTheirPlaceRelativeToEachOther)
+TEST(ScaleBounds, ScalesEdgesSoControlsKeepTheirPlaces)
 {
     // Text "0" measuring 16 pixels where the layout was made for 13.
     EXPECT_EQ(ScaleBounds({ 32, 8, 169, 25 }, 16, 13), (ControlBounds { 39, 10, 208, 31 })); // (39,10)-(247,41)
