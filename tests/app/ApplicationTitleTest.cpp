@@ -13,12 +13,12 @@ struct TitleCase {
 
 class ApplicationTitleFromPath : public testing::TestWithParam<TitleCase> { };
 
-TEST_P(ApplicationTitleFromPath, KeepsTheFileNameUpToItsFirstDotWithTheRestLowered)
+TEST_P(ApplicationTitleFromPath, NameToDotRestLowered)
 {
     EXPECT_EQ(ApplicationTitle(QString::fromUtf8(GetParam().path)), QString::fromUtf8(GetParam().title));
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, ApplicationTitleFromPath,
+INSTANTIATE_TEST_SUITE_P(, ApplicationTitleFromPath,
     testing::Values(
         TitleCase { "/work/build/PictureDemo", "Picturedemo" },
         TitleCase { "/opt/PictureDemo.Setup.exe", "Picturedemo" },

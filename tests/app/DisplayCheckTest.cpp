@@ -25,7 +25,7 @@ TEST_P(DisplayProblemFor, NamesTheDisplayTried)
 }
 
 // Display numbers far above any server's; no server listens there.
-INSTANTIATE_TEST_SUITE_P(Environments, DisplayProblemFor,
+INSTANTIATE_TEST_SUITE_P(, DisplayProblemFor,
     testing::Values(
         DisplayCase { "Unset", "", "", "no X display is set (DISPLAY is empty)" },
         DisplayCase { "XcbUnset", "xcb", "", "no X display is set (DISPLAY is empty)" },

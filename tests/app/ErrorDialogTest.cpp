@@ -17,12 +17,12 @@ struct FullStopCase {
 
 class FullStop : public testing::TestWithParam<FullStopCase> { };
 
-TEST_P(FullStop, IsAddedAfterAnyLastCharacterAboveTheFullStop)
+TEST_P(FullStop, AddedAfterLastCharAboveIt)
 {
     EXPECT_EQ(WithFullStop(QString::fromUtf8(GetParam().message)), QString::fromUtf8(GetParam().shown));
 }
 
-INSTANTIATE_TEST_SUITE_P(Messages, FullStop,
+INSTANTIATE_TEST_SUITE_P(, FullStop,
     testing::Values(
         FullStopCase { "Letter", "Resource JpgImage_1 not found", "Resource JpgImage_1 not found." },
         FullStopCase { "Digit", "JPEG error #53", "JPEG error #53." },

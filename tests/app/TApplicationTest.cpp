@@ -35,7 +35,7 @@ TEST_P(TaskBarEntry, FollowsTheFlagSetBeforeCreation)
     EXPECT_TRUE(form->windowIcon().cacheKey() == application.Icon().cacheKey() || !application.Icon().isNull());
 }
 
-INSTANTIATE_TEST_SUITE_P(Flag, TaskBarEntry,
+INSTANTIATE_TEST_SUITE_P(, TaskBarEntry,
     testing::Values(
         TaskBarCase { "Set", true, Qt::Window },
         TaskBarCase { "Clear", false, Qt::Tool }),

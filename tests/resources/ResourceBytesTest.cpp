@@ -299,7 +299,7 @@ TEST_P(PictureBytes, OneScanOfAllComponents)
     EXPECT_EQ(U8(sos, 9), 0) << "successive approximation";
 }
 
-INSTANTIATE_TEST_SUITE_P(Shipped, PictureBytes, testing::ValuesIn(kPictures),
+INSTANTIATE_TEST_SUITE_P(, PictureBytes, testing::ValuesIn(kPictures),
                          [](const testing::TestParamInfo<PictureCase>& info) { return std::string(info.param.resource); });
 
 TEST(JpgImage1, CarriesDuckyAndAdobeSegments)

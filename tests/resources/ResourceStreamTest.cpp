@@ -53,7 +53,7 @@ TEST_P(StreamRead, CopiesPositionToEnd)
     EXPECT_EQ(stream.Position(), c.expectedPosition + copied);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeks, StreamRead,
+INSTANTIATE_TEST_SUITE_P(, StreamRead,
     testing::Values(
         ReadCase { "WholeFromStart", 0, TSeekOrigin::soBeginning, 32, 0, { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9 } },
         ReadCase { "PartFromMiddle", 4, TSeekOrigin::soBeginning, 3, 4, { 4, 5, 6 } },
@@ -127,7 +127,7 @@ TEST_P(ResourceLookup, FindsTheNameWhateverItsCase)
     EXPECT_EQ(stream.Read(rest.data(), 20000), 18035 - 4);
 }
 
-INSTANTIATE_TEST_SUITE_P(Spellings, ResourceLookup, testing::Values("JpgImage_1", "JPGIMAGE_1", "jpgimage_1", "jPgImAgE_1"));
+INSTANTIATE_TEST_SUITE_P(, ResourceLookup, testing::Values("JpgImage_1", "JPGIMAGE_1", "jpgimage_1", "jPgImAgE_1"));
 
 struct MissingCase {
     const char* name;
@@ -148,7 +148,7 @@ TEST_P(MissingResource, RaisesResNotFound)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, MissingResource,
+INSTANTIATE_TEST_SUITE_P(, MissingResource,
     testing::Values(
         MissingCase { "UnknownName", "JpgImage_1", ResourceType::RCData },
         MissingCase { "IconAsRCData", "Icon_Only", ResourceType::RCData },

@@ -79,7 +79,7 @@ TEST_F(Accessibility, PressActionRunsTheClickHandlerOnce)
     EXPECT_EQ(shown[0].text, QStringLiteral("Resource JpgImage_1 not found."));
 }
 
-TEST_F(Accessibility, PictureAreaIsANamedGraphicWithoutDescriptionWhileEmpty)
+TEST_F(Accessibility, EmptyAreaIsAGraphicWithNoText)
 {
     Start(ResourceSet::Executable());
     QAccessibleInterface* area = PictureArea();
@@ -105,7 +105,7 @@ void PrintTo(const PressCase& c, std::ostream* out)
 
 class AccessibilityAfterPress : public Accessibility, public testing::WithParamInterface<PressCase> { };
 
-TEST_P(AccessibilityAfterPress, PictureAreaDescribesTheSizeShown)
+TEST_P(AccessibilityAfterPress, DescribesTheSizeShown)
 {
     const PressCase& c = GetParam();
     const EditedResources resources("JPGIMAGE_1",
@@ -123,7 +123,7 @@ TEST_P(AccessibilityAfterPress, PictureAreaDescribesTheSizeShown)
         EXPECT_EQ(error.text, QString::fromUtf8(c.message));
 }
 
-INSTANTIATE_TEST_SUITE_P(Pictures, AccessibilityAfterPress,
+INSTANTIATE_TEST_SUITE_P(, AccessibilityAfterPress,
     testing::Values(
         PressCase { "Shipped", ShippedBytes("JPGIMAGE_1"), "159 × 228 pixels", 0, "" },
         PressCase { "Banner", ShippedBytes("JPGIMAGE_2"), "334 × 39 pixels", 0, "" },

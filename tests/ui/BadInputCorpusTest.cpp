@@ -243,7 +243,7 @@ bool midGrey(QRgb colour)
 
 class BadInputCorpus : public testing::TestWithParam<BadInput> { };
 
-TEST_P(BadInputCorpus, EndsInItsOutcome)
+TEST_P(BadInputCorpus, HasItsOutcome)
 {
     const BadInput& c = GetParam();
     const Outcome& expected = c.outcome;
@@ -308,7 +308,7 @@ const std::string badComponentId = "JPEG error #5"; // JERR_BAD_COMPONENT_ID: a 
 constexpr int width = 159; // the shipped picture's
 constexpr int height = 228;
 
-INSTANTIATE_TEST_SUITE_P(Truncated, BadInputCorpus,
+INSTANTIATE_TEST_SUITE_P(Cut, BadInputCorpus,
     testing::Values(
         BadInput { "Empty", cutBefore(0xD8), { "", 0, 0, emptyInput } },
         BadInput { "BeforeApp0", cutBefore(0xE0), { noImage, 0, 0, noImage } },
@@ -320,8 +320,8 @@ INSTANTIATE_TEST_SUITE_P(Truncated, BadInputCorpus,
         BadInput { "BeforeSos", cutBefore(0xDA), { sofNoSos, 0, 0, sofNoSos } },
         // The first blocks decode from the zero bits libjpeg pads the
         // missing data with; the rest is grey.
-        BadInput { "BeforeTheScanData", cutBefore(scanData), { "", width, height, "", Pixels::GreyAtTheEnd } },
-        BadInput { "OneByteIntoTheScan", cutInside(scanData, 0.0001), { "", width, height, "", Pixels::GreyAtTheEnd } },
+        BadInput { "BeforeScanData", cutBefore(scanData), { "", width, height, "", Pixels::GreyAtTheEnd } },
+        BadInput { "OneByteIntoScan", cutInside(scanData, 0.0001), { "", width, height, "", Pixels::GreyAtTheEnd } },
         BadInput { "BeforeEoi", cutBefore(0xD9), { "", width, height, "", Pixels::Intact } },
         BadInput { "BeforeEoi8Bit", cutBefore(0xD9), { "", width, height, "", Pixels::Intact }, TJPEGPixelFormat::jf8Bit },
         // Inside a segment: libjpeg reads on into the end-of-image marker our
@@ -331,11 +331,11 @@ INSTANTIATE_TEST_SUITE_P(Truncated, BadInputCorpus,
         BadInput { "InsideSof", cutInside(0xC0, 0.5), { badLength, 0, 0, badLength } },
         BadInput { "InsideDht", cutInside(0xC4, 0.5), { badHuffmanTable, 0, 0, badHuffmanTable } },
         BadInput { "InsideSos", cutInside(0xDA, 0.5), { badComponentId, 0, 0, badComponentId } },
-        BadInput { "HalfwayThroughTheScan", cutInside(scanData, 0.5), { "", width, height, "", Pixels::GreyFromTheCut } },
-        BadInput { "HalfwayThroughTheScan8Bit", cutInside(scanData, 0.5), { "", width, height, "", Pixels::AsPlainLibjpeg }, TJPEGPixelFormat::jf8Bit }),
+        BadInput { "MidScan", cutInside(scanData, 0.5), { "", width, height, "", Pixels::GreyFromTheCut } },
+        BadInput { "MidScan8Bit", cutInside(scanData, 0.5), { "", width, height, "", Pixels::AsPlainLibjpeg }, TJPEGPixelFormat::jf8Bit }),
     [](const auto& info) { return std::string(info.param.name); });
 
-INSTANTIATE_TEST_SUITE_P(FlippedByte, BadInputCorpus,
+INSTANTIATE_TEST_SUITE_P(Flip, BadInputCorpus,
     testing::Values(
         BadInput { "InSoi", flipMiddle(0xD8), { noSoi, 0, 0, noSoi } },
         BadInput { "InApp0", flipMiddle(0xE0), { "", width, height, "", Pixels::Intact } },
@@ -347,8 +347,8 @@ INSTANTIATE_TEST_SUITE_P(FlippedByte, BadInputCorpus,
         BadInput { "InDht", flipMiddle(0xC4), { "", width, height, "", Pixels::AsPlainLibjpeg } },
         // The second component's id.
         BadInput { "InSos", flipMiddle(0xDA), { badComponentId, 0, 0, badComponentId } },
-        BadInput { "InTheScanData", flipMiddle(scanData), { "", width, height, "", Pixels::AsPlainLibjpeg } },
-        BadInput { "InTheScanData8Bit", flipMiddle(scanData), { "", width, height, "", Pixels::AsPlainLibjpeg }, TJPEGPixelFormat::jf8Bit },
+        BadInput { "InScanData", flipMiddle(scanData), { "", width, height, "", Pixels::AsPlainLibjpeg } },
+        BadInput { "InScanData8Bit", flipMiddle(scanData), { "", width, height, "", Pixels::AsPlainLibjpeg }, TJPEGPixelFormat::jf8Bit },
         // FF 26: every row is read before libjpeg, finishing, meets the
         // marker it does not know.
         BadInput { "InEoi", flipMiddle(0xD9), { "", width, height, unknownMarker } }),
@@ -356,7 +356,7 @@ INSTANTIATE_TEST_SUITE_P(FlippedByte, BadInputCorpus,
 
 const std::string tooBig = "Not enough memory for a 65500 × 65500 picture";
 
-INSTANTIATE_TEST_SUITE_P(Declared, BadInputCorpus,
+INSTANTIATE_TEST_SUITE_P(Size, BadInputCorpus,
     testing::Values(
         BadInput { "ZeroWidth", frameSize(0, height), { emptyImage, 0, 0, emptyImage } },
         BadInput { "ZeroHeight", frameSize(width, 0), { emptyImage, 0, 0, emptyImage } },
@@ -366,8 +366,8 @@ INSTANTIATE_TEST_SUITE_P(Declared, BadInputCorpus,
         BadInput { "FiveComponents", [] { return MakeJpeg({ .colours = TTestColours::FiveComponents }); }, { "", 16, 16, noConversion } },
         BadInput { "FiveComponents8Bit", [] { return MakeJpeg({ .colours = TTestColours::FiveComponents }); }, { "", 16, 16, noConversion }, TJPEGPixelFormat::jf8Bit },
         BadInput { "TwelveBitSamples", twelveBit, { badPrecision, 0, 0, badPrecision } },
-        BadInput { "GarbageAfterTheEnd", garbageAfterTheEnd, { "", width, height, "", Pixels::Intact } },
-        BadInput { "GarbageAfterTheEnd8Bit", garbageAfterTheEnd, { "", width, height, "", Pixels::Intact }, TJPEGPixelFormat::jf8Bit }),
+        BadInput { "GarbageAtEnd", garbageAfterTheEnd, { "", width, height, "", Pixels::Intact } },
+        BadInput { "GarbageAtEnd8Bit", garbageAfterTheEnd, { "", width, height, "", Pixels::Intact }, TJPEGPixelFormat::jf8Bit }),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Pictures too big to hold --------------------------------------------
@@ -439,7 +439,7 @@ int decodeWithHeadroom(const Bytes& picture, rlim_t headroomBytes, const std::st
 // Within the size the program holds, but more than the memory left: the
 // bitmap's own allocation fails, and that is the same failure as a picture
 // too big to hold.
-TEST(TooBigToHold, AnAllocationThatFailsIsReportedAsOutOfResources)
+TEST(TooBigToHold, FailedAllocationIsOutOfResources)
 {
     if (!AddressSpaceCapWorks)
         GTEST_SKIP() << "AddressSanitizer reports a failed allocation itself, before the program sees it";
@@ -532,7 +532,7 @@ GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(FuzzRegression);
 // Each decode runs in a child process of its own, so that its peak memory is
 // its own (a child starts with its parent's resident pages as its peak) and
 // a crash is reported as this input's rather than ending the test program.
-TEST_P(FuzzRegression, LoadsAndDecodesInBothPixelFormatsWithoutHarm)
+TEST_P(FuzzRegression, IsHarmless)
 {
     std::ifstream file(std::filesystem::path { PICTUREDEMO_FUZZ_REGRESSIONS } / GetParam(), std::ios::binary);
     Bytes input { std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>() };
@@ -561,9 +561,13 @@ TEST_P(FuzzRegression, LoadsAndDecodesInBothPixelFormatsWithoutHarm)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Inputs, FuzzRegression, testing::ValuesIn(regressionInputs()),
+INSTANTIATE_TEST_SUITE_P(, FuzzRegression, testing::ValuesIn(regressionInputs()),
     [](const auto& info) {
         std::string name = info.param;
+        // libFuzzer names its finds after the input's SHA-1 ("crash-<40 hex
+        // digits>"); eight of them tell one from another in a test's name.
+        if (const auto dash = name.find('-'); dash != std::string::npos && name.size() - dash - 1 == 40)
+            name.resize(dash + 9);
         std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
         return name;
     });

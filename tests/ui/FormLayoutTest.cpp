@@ -59,7 +59,7 @@ TEST_P(MalformedLayout, IsRefusedNamingTheLine)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, MalformedLayout,
+INSTANTIATE_TEST_SUITE_P(, MalformedLayout,
     testing::Values(
         BadLayout { "Empty", "", "the layout is empty" },
         BadLayout { "NoEnd", "object Form1: TForm1\n  Left = 0\n", "'end' missing for Form1" },

@@ -106,7 +106,7 @@ struct HeaderCase {
 
 class JpegHeader : public testing::TestWithParam<HeaderCase> { };
 
-TEST_P(JpegHeader, IsReadWhenLoadedAndNothingIsDecoded)
+TEST_P(JpegHeader, IsReadOnLoadWithoutDecoding)
 {
     const HeaderCase& c = GetParam();
     TJPEGImage graphic;
@@ -125,13 +125,13 @@ TEST_P(JpegHeader, IsReadWhenLoadedAndNothingIsDecoded)
     EXPECT_TRUE(watcher.reports.empty()) << "loading decoded the picture";
 }
 
-INSTANTIATE_TEST_SUITE_P(Pictures, JpegHeader,
+INSTANTIATE_TEST_SUITE_P(, JpegHeader,
     testing::Values(HeaderCase { "Colour", colour159x228, false, false },
         HeaderCase { "Grayscale", { .width = 45, .height = 31, .colours = TTestColours::Grayscale }, true, false },
         HeaderCase { "Progressive", { .width = 40, .height = 30, .progressive = true }, false, true }),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(JpegLoad, CopiesFromTheStreamPositionToItsEndAndKeepsTheCopy)
+TEST(JpegLoad, KeepsACopyFromPositionToEnd)
 {
     const Bytes jpeg = MakeJpeg(colour159x228);
     Bytes withPrefix { 'j', 'u', 'n', 'k' };
@@ -183,7 +183,7 @@ struct BadCase {
 
 class JpegBadPicture : public testing::TestWithParam<BadCase> { };
 
-TEST_P(JpegBadPicture, FailsWithItsMessageAndIsNeverDecodedAgain)
+TEST_P(JpegBadPicture, FailsOnceWithItsMessage)
 {
     const BadCase& c = GetParam();
     TJPEGImage graphic;
@@ -235,11 +235,11 @@ std::function<Bytes()> framedAs(int width, int height)
     };
 }
 
-INSTANTIATE_TEST_SUITE_P(Pictures, JpegBadPicture,
+INSTANTIATE_TEST_SUITE_P(, JpegBadPicture,
     testing::Values(
-        BadCase { "NotStartingWithSoi", [] { return Bytes { 'G', 'I', 'F', '8', '9', 'a', 0, 0 }; },
+        BadCase { "NoStartOfImage", [] { return Bytes { 'G', 'I', 'F', '8', '9', 'a', 0, 0 }; },
             TJPEGPixelFormat::jf24Bit, "JPEG error #53", 0, 0, "JPEG error #53", false },
-        BadCase { "EndingBeforeAnyPicture", [] { return Bytes { 0xFF, 0xD8, 0xFF, 0xD9 }; },
+        BadCase { "EndsBeforePicture", [] { return Bytes { 0xFF, 0xD8, 0xFF, 0xD9 }; },
             TJPEGPixelFormat::jf24Bit, "JPEG error #51", 0, 0, "JPEG error #51", false },
         BadCase { "CutBeforeTheFrame", [] { Bytes j = MakeJpeg(colour159x228); return cutAt(j, MarkerOffset(j, 0xC0)); },
             TJPEGPixelFormat::jf24Bit, "JPEG error #51", 0, 0, "JPEG error #51", false },
@@ -247,7 +247,7 @@ INSTANTIATE_TEST_SUITE_P(Pictures, JpegBadPicture,
             TJPEGPixelFormat::jf24Bit, "JPEG error #59", 0, 0, "JPEG error #59", false },
         // A segment claiming 65,533 bytes where 2 follow: skipping it must
         // stop at the end of the data.
-        BadCase { "SegmentLongerThanTheData", [] { return Bytes { 0xFF, 0xD8, 0xFF, 0xE1, 0xFF, 0xFF, 0x00, 0x00 }; },
+        BadCase { "SegmentTooLong", [] { return Bytes { 0xFF, 0xD8, 0xFF, 0xE1, 0xFF, 0xFF, 0x00, 0x00 }; },
             TJPEGPixelFormat::jf24Bit, "JPEG error #51", 0, 0, "JPEG error #51", false },
         BadCase { "ZeroBytes", [] { return Bytes {}; },
             TJPEGPixelFormat::jf24Bit, "", 0, 0, "JPEG error #42", false },
@@ -260,7 +260,7 @@ INSTANTIATE_TEST_SUITE_P(Pictures, JpegBadPicture,
         // 400 MB of palette indices, but two-pass quantisation holds the
         // picture at 24 bits, and reads it all inside jpeg_start_decompress:
         // it must be refused before that call.
-        BadCase { "TooBigToHoldIn8Bits", framedAs(20000, 20000), TJPEGPixelFormat::jf8Bit, "", 20000, 20000,
+        BadCase { "TooBigFor8Bits", framedAs(20000, 20000), TJPEGPixelFormat::jf8Bit, "", 20000, 20000,
             "Not enough memory for a 20000 × 20000 picture", true }),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -275,7 +275,7 @@ struct PixelCase {
 
 class JpegPixels : public testing::TestWithParam<PixelCase> { };
 
-TEST_P(JpegPixels, AreWhatLibjpegGivesForTheSameBytes)
+TEST_P(JpegPixels, MatchLibjpeg)
 {
     const PixelCase& c = GetParam();
     Bytes jpeg = MakeJpeg(c.picture);
@@ -298,7 +298,7 @@ TEST_P(JpegPixels, AreWhatLibjpegGivesForTheSameBytes)
     EXPECT_FALSE(graphic.PaletteModified());
 }
 
-INSTANTIATE_TEST_SUITE_P(Pictures, JpegPixels,
+INSTANTIATE_TEST_SUITE_P(, JpegPixels,
     testing::Values(PixelCase { "Colour", colour159x228, TJPEGPixelFormat::jf24Bit },
         PixelCase { "ColourProgressive", { .width = 61, .height = 47, .progressive = true }, TJPEGPixelFormat::jf24Bit },
         // Block smoothing only has work where later scans are missing.
@@ -361,7 +361,7 @@ struct CmykCase {
 
 class JpegCmyk : public testing::TestWithParam<CmykCase> { };
 
-TEST_P(JpegCmyk, ShowsTheColoursTheInksMake)
+TEST_P(JpegCmyk, ShowsTheInksColours)
 {
     const CmykCase& c = GetParam();
     TJPEGImage graphic;
@@ -384,7 +384,7 @@ TEST_P(JpegCmyk, ShowsTheColoursTheInksMake)
     EXPECT_LE(worst, c.tolerance);
 }
 
-INSTANTIATE_TEST_SUITE_P(Pictures, JpegCmyk,
+INSTANTIATE_TEST_SUITE_P(, JpegCmyk,
     testing::Values(
         CmykCase { "AdobeMarked", { .width = 40, .height = 24, .colours = TTestColours::Cmyk, .quality = 100 }, TJPEGPixelFormat::jf24Bit, 3 },
         CmykCase { "Unmarked", { .width = 40, .height = 24, .colours = TTestColours::Cmyk, .quality = 100, .adobeMarker = false }, TJPEGPixelFormat::jf24Bit, 3 },
@@ -396,7 +396,7 @@ INSTANTIATE_TEST_SUITE_P(Pictures, JpegCmyk,
 
 class JpegDraw : public testing::TestWithParam<TJPEGPixelFormat> { };
 
-TEST_P(JpegDraw, PutsTheBitmapAtTheRectTopLeftAtNaturalSize)
+TEST_P(JpegDraw, PutsTheBitmapTopLeftAtNaturalSize)
 {
     TJPEGImage graphic;
     graphic.SetPixelFormat(GetParam());
@@ -424,7 +424,7 @@ TEST_P(JpegDraw, PutsTheBitmapAtTheRectTopLeftAtNaturalSize)
 // Only the part of the picture that falls on the device is drawn, and it is
 // the right part wherever the picture stands, also when a later draw shows
 // another part than the first.
-TEST_P(JpegDraw, ShowsThePartOnTheDeviceWhereverThePictureStands)
+TEST_P(JpegDraw, ShowsThePartOnTheDevice)
 {
     TJPEGImage graphic;
     graphic.SetPixelFormat(GetParam());
@@ -448,7 +448,7 @@ TEST_P(JpegDraw, ShowsThePartOnTheDeviceWhereverThePictureStands)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(PixelFormats, JpegDraw, testing::Values(TJPEGPixelFormat::jf24Bit, TJPEGPixelFormat::jf8Bit),
+INSTANTIATE_TEST_SUITE_P(, JpegDraw, testing::Values(TJPEGPixelFormat::jf24Bit, TJPEGPixelFormat::jf8Bit),
     [](const auto& info) { return std::string(info.param == TJPEGPixelFormat::jf24Bit ? "Bits24" : "Bits8"); });
 
 // ---- Progress ----------------------------------------------------------------
@@ -471,7 +471,7 @@ TEST(JpegProgress, StartsAndEndsAQuickDecodeWithNothingBetween)
 // the first running one take longer than the interval, so the next calls
 // find the time gone by; a report must still wait for the percentage to
 // change, and none follows within the interval of the last.
-TEST(JpegProgress, RunningReportsComeAtMostEveryHalfSecondAndOnlyOnChange)
+TEST(JpegProgress, AtMostEveryHalfSecondOnChange)
 {
     TJPEGImage graphic;
     load(graphic, MakeJpeg({ .width = 8, .height = 200 }));
@@ -504,11 +504,11 @@ struct ThrowCase {
     std::string escapes; // the message Bitmap() throws; empty: nothing
 };
 
-class JpegProgressHandlerThrows : public testing::TestWithParam<ThrowCase> { };
+class ThrowingProgress : public testing::TestWithParam<ThrowCase> { };
 
 // The handler throws from inside libjpeg's progress monitor, on the second
 // running report, by which time the first scanlines are in the bitmap.
-TEST_P(JpegProgressHandlerThrows, StopsDecodingAndKeepsTheRowsDecoded)
+TEST_P(ThrowingProgress, StopsAndKeepsRowsDone)
 {
     const ThrowCase& c = GetParam();
     const TTestPicture picture { .width = 8, .height = 200 };
@@ -538,14 +538,14 @@ TEST_P(JpegProgressHandlerThrows, StopsDecodingAndKeepsTheRowsDecoded)
     EXPECT_EQ(watcher.Count(TProgressStage::psStarting), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Failures, JpegProgressHandlerThrows,
+INSTANTIATE_TEST_SUITE_P(, ThrowingProgress,
     testing::Values(ThrowCase { "AbortIsSilent", [] { throw EAbort(QStringLiteral("stop")); }, "" },
-        ThrowCase { "OtherFailuresLeave", [] { throw EJPEG(QStringLiteral("from the handler")); }, "from the handler" }),
+        ThrowCase { "OthersLeave", [] { throw EJPEG(QStringLiteral("from the handler")); }, "from the handler" }),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Graphic as a picture's -------------------------------------------------
 
-TEST(JpegGraphic, PictureCopiesTheBytesAndReleasesTheGraphicItHeld)
+TEST(JpegGraphic, PictureCopiesAndFreesTheOld)
 {
     TJPEGImage source;
     load(source, MakeJpeg(colour159x228));

@@ -17,7 +17,7 @@ TEST_P(MulDivRounding, RoundsHalvesAwayFromZero)
     EXPECT_EQ(MulDiv(c.a, c.b, c.d), c.result) << c.a << " * " << c.b << " / " << c.d;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, MulDivRounding,
+INSTANTIATE_TEST_SUITE_P(, MulDivRounding,
     testing::Values(
         MulDivCase { 33, 1, 2, 17 }, // 16.5
         MulDivCase { -33, 1, 2, -17 }, // -16.5

@@ -41,7 +41,7 @@ TEST_F(LoadPicture, PressLoadsTheStoredPictureAndReadsItsSize)
     EXPECT_TRUE(shown.empty());
 }
 
-TEST_F(LoadPicture, EachPressReplacesTheGraphicAndReleasesTheOldOne)
+TEST_F(LoadPicture, EachPressReplacesTheGraphic)
 {
     Start(ResourceSet::Executable());
     Form1->Button1->click();
@@ -82,7 +82,7 @@ struct BadPicture {
 
 class LoadBadPicture : public LoadPicture, public testing::WithParamInterface<BadPicture> { };
 
-TEST_P(LoadBadPicture, IsReportedOnThePressAndAgainOnTheRepaint)
+TEST_P(LoadBadPicture, ReportedOnPressAndPaint)
 {
     const EditedResources resources("JPGIMAGE_1", GetParam().picture);
     Start(resources.Set());
@@ -100,10 +100,10 @@ TEST_P(LoadBadPicture, IsReportedOnThePressAndAgainOnTheRepaint)
     EXPECT_EQ(shown.size(), 2U) << "a failed graphic is not decoded again";
 }
 
-INSTANTIATE_TEST_SUITE_P(Pictures, LoadBadPicture,
+INSTANTIATE_TEST_SUITE_P(, LoadBadPicture,
     testing::Values(
-        BadPicture { "NotStartingWithFFD8", bytes({ 0x89, 'P', 'N', 'G', 0x0D, 0x0A }), "JPEG error #53." },
-        BadPicture { "EndBeforeAnyPicture", bytes({ 0xFF, 0xD8, 0xFF, 0xD9 }), "JPEG error #51." },
+        BadPicture { "NoStartOfImage", bytes({ 0x89, 'P', 'N', 'G', 0x0D, 0x0A }), "JPEG error #53." },
+        BadPicture { "EndsBeforePicture", bytes({ 0xFF, 0xD8, 0xFF, 0xD9 }), "JPEG error #51." },
         BadPicture { "CutBeforeTheScan", cutBeforeScan(), "JPEG error #59." }),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -151,7 +151,7 @@ TEST_P(LowMemory, PressAndPaint)
         << ": a repaint tried again; " << windowGone << ": the window is gone";
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, LowMemory,
+INSTANTIATE_TEST_SUITE_P(, LowMemory,
     testing::Values(
         // Room for the bitmap, none for a second copy of it for the screen.
         LowMemoryCase { "BitmapOnly", [] { return declaredBig(false); }, bigBitmapBytes + 32 * MiB, nullptr },

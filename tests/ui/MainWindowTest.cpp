@@ -71,7 +71,7 @@ struct ScalingCase {
 
 class MainWindowScaling : public testing::TestWithParam<ScalingCase> { };
 
-TEST_P(MainWindowScaling, ScalesOnceForTheScreenAndTheMeasuredText)
+TEST_P(MainWindowScaling, ScalesOnceForScreenAndText)
 {
     const ScalingCase& c = GetParam();
     TForm1 form;
@@ -87,7 +87,7 @@ TEST_P(MainWindowScaling, ScalesOnceForTheScreenAndTheMeasuredText)
     EXPECT_EQ(form.size(), c.client);
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, MainWindowScaling,
+INSTANTIATE_TEST_SUITE_P(, MainWindowScaling,
     testing::Values(
         ScalingCase { "Design", 96, 13, 11, { 32, 8, 169, 25 }, { 32, 64, 433, 265 }, { 514, 348 } },
         ScalingCase { "Text16", 96, 16, 11, { 39, 10, 208, 31 }, { 39, 79, 533, 326 }, { 633, 428 } },
@@ -113,7 +113,7 @@ struct KeyCase {
 
 class MainWindowKeys : public MainWindow, public testing::WithParamInterface<KeyCase> { };
 
-TEST_P(MainWindowKeys, ClickOnlyOnPlainEnterAndSpace)
+TEST_P(MainWindowKeys, ClickOnPlainEnterAndSpace)
 {
     Start(withoutPicture.Set());
     ShowActive();
@@ -124,7 +124,7 @@ TEST_P(MainWindowKeys, ClickOnlyOnPlainEnterAndSpace)
     EXPECT_EQ(QApplication::focusWidget(), Form1->Button1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, MainWindowKeys,
+INSTANTIATE_TEST_SUITE_P(, MainWindowKeys,
     testing::Values(
         KeyCase { "Return", Qt::Key_Return, Qt::NoModifier, 1 },
         KeyCase { "KeypadEnter", Qt::Key_Enter, Qt::KeypadModifier, 1 },
@@ -174,7 +174,7 @@ TEST_F(MainWindow, MouseClickAndEachHalfOfADoubleClickClick)
     EXPECT_EQ(shown.size(), 2U);
 }
 
-TEST_F(MainWindow, MissingPictureIsReportedUnderTheTitleAndChangesNothing)
+TEST_F(MainWindow, MissingPictureChangesNothing)
 {
     Start(withoutPicture.Set());
     ShowActive();
@@ -185,7 +185,7 @@ TEST_F(MainWindow, MissingPictureIsReportedUnderTheTitleAndChangesNothing)
     EXPECT_EQ(Form1->Image1->Picture().Graphic(), nullptr);
 }
 
-TEST_F(MainWindow, MissingLayoutFailsCreationAndClearsTheReference)
+TEST_F(MainWindow, MissingLayoutClearsForm1)
 {
     EditedResources withoutLayout { "TFORM1", std::nullopt };
     auto application = std::make_unique<TApplication>(withoutLayout.Set(), QStringLiteral("PictureDemo"));
@@ -247,7 +247,7 @@ TEST_F(MainWindow, MemoryRunningOutInAHandlerIsShown)
     EXPECT_EQ(shown[0].text, QStringLiteral("Out of memory."));
 }
 
-TEST(ErrorDialogBox, IsModalOverTheActiveWindowAndGivesItBackAfterwards)
+TEST(ErrorDialogBox, IsModalAndGivesFocusBack)
 {
     EditedResources withoutPicture { "JPGIMAGE_1", std::nullopt };
     TApplication application(withoutPicture.Set(), QStringLiteral("/usr/bin/PictureDemo"));

@@ -76,7 +76,7 @@ TEST_P(RefusedStoredLayout, NamesWhatIsWrong)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Layouts, RefusedStoredLayout,
+INSTANTIATE_TEST_SUITE_P(, RefusedStoredLayout,
     testing::Values(
         RefusedLayout { "FormProperty", "  Left = 0", "  AlphaBlend = True", "line 2: property AlphaBlend does not exist" },
         RefusedLayout { "ButtonProperty", "    TabOrder = 0", "    Checked = True", "line 28: property Checked does not exist" },
@@ -111,7 +111,7 @@ struct ScreenDepth {
 
 class StoredLayoutOnScreen : public testing::TestWithParam<ScreenDepth> { };
 
-TEST_P(StoredLayoutOnScreen, IsRefusedWhereQtCannotPaint)
+TEST_P(StoredLayoutOnScreen, RefusedWhereQtCannotPaint)
 {
     const ScreenDepth& c = GetParam();
     TForm1 form;
@@ -130,7 +130,7 @@ TEST_P(StoredLayoutOnScreen, IsRefusedWhereQtCannotPaint)
     EXPECT_EQ(form.Button1, nullptr) << "controls made before the refusal";
 }
 
-INSTANTIATE_TEST_SUITE_P(Depths, StoredLayoutOnScreen,
+INSTANTIATE_TEST_SUITE_P(, StoredLayoutOnScreen,
     testing::Values(
         ScreenDepth { "Mono", 1, false },
         ScreenDepth { "Bits8", 8, false },
