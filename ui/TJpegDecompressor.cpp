@@ -129,7 +129,7 @@ struct TJpegDecompressor::Context {
     void refuseWhatCannotBeHeld(Output output);
     void sizeBitmap(TBitmap& bitmap, Output output);
     void readRows(TBitmap& bitmap, Output output);
-    int readScanline(JSAMPROW row);
+    int readScanlines(JSAMPARRAY rows, JDIMENSION count);
 
     bool reportProgress(int percentDone) noexcept;
 
@@ -316,33 +316,47 @@ void TJpegDecompressor::Context::sizeBitmap(TBitmap& bitmap, Output output)
 void TJpegDecompressor::Context::readRows(TBitmap& bitmap, Output output)
 {
     const int width = static_cast<int>(info.output_width);
-    std::vector<JSAMPLE> cmykRow(output == Output::Cmyk ? static_cast<std::size_t>(width) * 4 : 0);
+    const int height = static_cast<int>(info.output_height);
     UnreachedRows unreached(bitmap);
-    while (info.output_scanline < info.output_height) {
-        const int row = static_cast<int>(info.output_scanline);
-        if (output == Output::Cmyk) {
-            if (readScanline(cmykRow.data()) == 0)
+    if (output == Output::Cmyk) {
+        std::vector<JSAMPLE> cmykRow(static_cast<std::size_t>(width) * 4);
+        JSAMPROW row = cmykRow.data();
+        while (info.output_scanline < info.output_height) {
+            const int y = static_cast<int>(info.output_scanline);
+            if (readScanlines(&row, 1) == 0)
                 break;
-            convertInvertedCmyk(cmykRow.data(), bitmap.ScanLine(row), width);
-        } else if (readScanline(bitmap.ScanLine(row)) == 0) {
-            break;
+            convertInvertedCmyk(cmykRow.data(), bitmap.ScanLine(y), width);
+            unreached.Reached(y + 1);
         }
-        unreached.Reached(row + 1);
+        return;
+    }
+    // Every row of the bitmap offered at once, as libjpeg's own readers do:
+    // it then writes as many as it has per call, a row group or more, rather
+    // than one, and reports progress as often.
+    std::vector<JSAMPROW> rows(static_cast<std::size_t>(height));
+    for (int y = 0; y < height; ++y)
+        rows[static_cast<std::size_t>(y)] = bitmap.ScanLine(y);
+    while (info.output_scanline < info.output_height) {
+        const JDIMENSION done = info.output_scanline;
+        if (readScanlines(rows.data() + done, info.output_height - done) == 0)
+            break;
+        unreached.Reached(static_cast<int>(info.output_scanline));
     }
 }
 
-int TJpegDecompressor::Context::readScanline(JSAMPROW row)
+int TJpegDecompressor::Context::readScanlines(JSAMPARRAY rows, JDIMENSION count)
 {
     struct Rows {
-        JSAMPROW row;
+        JSAMPARRAY rows;
+        JDIMENSION count;
         JDIMENSION read;
-    } rows { row, 0 };
+    } request { rows, count, 0 };
     run([](j_decompress_ptr info, void* argument) {
-        auto* rows = static_cast<Rows*>(argument);
-        rows->read = jpeg_read_scanlines(info, &rows->row, 1);
+        auto* request = static_cast<Rows*>(argument);
+        request->read = jpeg_read_scanlines(info, request->rows, request->count);
     },
-        &rows);
-    return static_cast<int>(rows.read);
+        &request);
+    return static_cast<int>(request.read);
 }
 
 // ---- The boundary ---------------------------------------------------------------
