@@ -32,22 +32,27 @@ void TJPEGImage::LoadFromStream(TStream& stream)
     // What an earlier load left goes first, so that its memory is free for
     // this one's.
     forgetPicture();
+    // Any other failure (a bad header) leaves as it came: the repaint decodes
+    // the same bytes and says so again.
     try {
         readBytes(stream);
         if (!m_data.empty())
             m_header = TJpegDecompressor(m_data).ReadHeader();
-    } catch (const EJPEG&) {
-        // A bad header: the repaint decodes the same bytes and says so again.
-        throw;
-    } catch (...) {
-        // Out of memory: with the bytes or libjpeg's memory missing, a decode
-        // at the repaint would only fail again, so this load counts as
-        // decoded, and failed.
-        m_bitmap = std::make_unique<TBitmap>();
-        std::rethrow_exception(ownFailure(std::current_exception()));
+    } catch (const std::bad_alloc&) {
+        markFailedForWantOfMemory();
+    } catch (const EOutOfResources&) {
+        markFailedForWantOfMemory();
     }
     SetPaletteModified(true);
     Changed();
+}
+
+void TJPEGImage::markFailedForWantOfMemory()
+{
+    // With the bytes or libjpeg's memory missing, a decode at the repaint
+    // would only fail again, so this load counts as decoded, and failed.
+    m_bitmap = std::make_unique<TBitmap>();
+    std::rethrow_exception(ownFailure(std::current_exception()));
 }
 
 void TJPEGImage::forgetPicture() noexcept

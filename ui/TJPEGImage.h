@@ -61,6 +61,9 @@ public:
 
 private:
     void forgetPicture() noexcept;
+    // Called from a handler of a memory failure while loading; rethrows it
+    // in the program's own terms.
+    [[noreturn]] void markFailedForWantOfMemory();
     void readBytes(TStream& stream);
     void decode();
     TJpegDecompressor::ProgressHandler runningReports(std::chrono::steady_clock::time_point started);
