@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 namespace {
@@ -43,7 +44,8 @@ int main(int argc, char* argv[])
     // that it goes last.
     const TerminationSignals terminationSignals;
 
-    if (const auto problem = DisplayProblem(qgetenv("QT_QPA_PLATFORM"), qgetenv("DISPLAY"))) {
+    std::optional<DisplayCheck> display(std::in_place, qgetenv("QT_QPA_PLATFORM"), qgetenv("DISPLAY"));
+    if (const auto& problem = display->Problem()) {
         complain(speaker(executablePath()), *problem);
         return 1;
     }
@@ -54,6 +56,8 @@ int main(int argc, char* argv[])
     // The program takes no arguments: Qt sees none of them either.
     int qtArgc = argc > 0 ? 1 : 0;
     QApplication qtApplication(qtArgc, argv);
+    // Qt has its own connection now; the check's may go.
+    display.reset();
 
     TApplication application(ResourceSet::Executable(), QCoreApplication::applicationFilePath());
     Application = &application;
