@@ -26,6 +26,12 @@ TApplication::TApplication(const ResourceSet& resources, const QString& executab
     : m_resources(resources)
     , m_title(ApplicationTitle(executablePath))
 {
+    // The launcher's name: on Wayland it is the window's app_id, by which
+    // docks find the installed launcher's icon and group the window under it
+    // (under X11 the launcher's StartupWMClass, the class Qt gives the window
+    // from the executable's name, does that).
+    QGuiApplication::setDesktopFileName(QStringLiteral("PictureDemo"));
+
     const QImage icon = LoadGroupIcon(resources, "MAINICON");
     if (!icon.isNull()) {
         m_icon = QIcon(QPixmap::fromImage(icon));
@@ -70,6 +76,9 @@ void TApplication::AdoptMainForm(std::unique_ptr<TForm> form)
     // As the task-bar entry, the main window shows its own caption and the
     // application icon.
     m_mainForm->setWindowIcon(m_icon);
+    // X11 only: a tool window is what X11 task bars leave out. Wayland's
+    // xdg-shell has no such hint; every top-level window is listed there,
+    // and the flag changes nothing.
     m_mainForm->setWindowFlag(Qt::Tool, !m_mainFormOnTaskBar);
 }
 
@@ -81,14 +90,22 @@ void TApplication::Run()
         m_terminated = true;
     if (m_terminated || !m_mainForm)
         return;
-    // Shown as the window manager places it: X11 launchers have no way to
-    // ask for a maximised or minimised start (a desktop entry has no field
-    // for it, and the program takes no arguments).
+    // Shown as the window manager or the compositor places it: launchers
+    // have no way to ask for a maximised or minimised start, on X11 or on
+    // Wayland (a desktop entry has no field for it, and the program takes no
+    // arguments).
     m_mainForm->show();
-    // Closing the last window quits the loop; the session manager's log-off
-    // and SIGTERM do too, and all of them end here with the same release.
+    // Closing the last window quits the loop; the X session manager's
+    // log-off, the compositor closing the window and SIGTERM (which is how
+    // a Wayland session ends its programs) do too, and all of them end here
+    // with the same release.
     QApplication::exec();
     m_terminated = true;
+}
+
+bool TApplication::isWayland()
+{
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
 
 void TApplication::Terminate()
@@ -130,11 +147,20 @@ void TApplication::HandleException(const std::exception_ptr& failure)
 void TApplication::ShowErrorDialog(const QString& caption, const QString& text)
 {
     QPointer<QWidget> previouslyActive = QApplication::activeWindow();
-    const std::unique_ptr<QMessageBox> box = MakeErrorDialog(caption, text, previouslyActive);
+    // With no window active, X11 gives an ownerless dialog to the program as
+    // a whole. Wayland knows no owner but a window: there the dialog is the
+    // main window's child, which the compositor places over it.
+    QWidget* owner = previouslyActive;
+    if (!owner && isWayland())
+        owner = m_mainForm.get();
+    const std::unique_ptr<QMessageBox> box = MakeErrorDialog(caption, text, owner);
     // Application-modal: every other window of the program is disabled while
     // the box is up and enabled again when it closes.
     box->exec();
-    if (previouslyActive) {
+    // Wayland lets the compositor alone move the activation (Qt warns at
+    // every request), and the compositor gives it back to the owner when its
+    // child closes.
+    if (previouslyActive && !isWayland()) {
         previouslyActive->activateWindow();
         previouslyActive->raise();
     }

@@ -62,6 +62,7 @@ public:
     void SetErrorPresenter(ErrorPresenter presenter) { m_presenter = std::move(presenter); }
 
 private:
+    static bool isWayland();
     void ShowErrorDialog(const QString& caption, const QString& text);
     void AdoptMainForm(std::unique_ptr<TForm> form);
 

@@ -1,5 +1,5 @@
 #include "app/ApplicationTitle.h"
-#include "app/DisplayCheck.h"
+#include "app/DisplayConnection.h"
 #include "app/TApplication.h"
 #include "app/TerminationSignals.h"
 #include "resources/ResourceSet.h"
@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
-#include <optional>
 #include <system_error>
 
 namespace {
@@ -44,11 +43,9 @@ int main(int argc, char* argv[])
     // that it goes last.
     const TerminationSignals terminationSignals;
 
-    std::optional<DisplayCheck> display(std::in_place, qgetenv("QT_QPA_PLATFORM"), qgetenv("DISPLAY"));
-    if (const auto& problem = display->Problem()) {
-        complain(speaker(executablePath()), *problem);
-        return 1;
-    }
+    // Qt picks the display: a Wayland compositor where one is named, else
+    // X11, as QT_QPA_PLATFORM may force. Where none answers, this says so.
+    DisplayConnection display(speaker(executablePath()));
 
     // The window scales its own layout from the screen's resolution; Qt must
     // not scale pixels again behind its back.
@@ -56,8 +53,7 @@ int main(int argc, char* argv[])
     // The program takes no arguments: Qt sees none of them either.
     int qtArgc = argc > 0 ? 1 : 0;
     QApplication qtApplication(qtArgc, argv);
-    // Qt has its own connection now; the check's may go.
-    display.reset();
+    display.Connected();
 
     TApplication application(ResourceSet::Executable(), QCoreApplication::applicationFilePath());
     Application = &application;

@@ -1,0 +1,208 @@
+#include "app/DisplayConnection.h"
+
+#include "app/DisplayProblem.h"
+
+#include <QGuiApplication>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <csignal>
+#include <cstring>
+#include <mutex>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// A message Qt gave while connecting, kept until it is known whether it
+// belongs to an attempt that failed.
+struct HeldMessage {
+    QtMsgType type;
+    QByteArray file;
+    int line;
+    QByteArray function;
+    QByteArray category;
+    QString text;
+};
+
+struct Watch {
+    std::mutex mutex;
+    QtMessageHandler previous { nullptr };
+    QString speaker;
+    DisplayEnvironment environment;
+    QStringList toTry;
+    QStringList failed;
+    QStringList missing;
+    std::vector<HeldMessage> held;
+    bool connecting { true };
+    bool quietBufferIntegration { false };
+    QByteArray lostLine;
+};
+
+Watch* watch = nullptr;
+
+// What the alarm writes, formatted beforehand: a signal handler may not
+// format text.
+std::array<char, 1024> alarmLine {};
+std::atomic<std::size_t> alarmLength { 0 };
+
+[[noreturn]] void endWith(const QByteArray& line)
+{
+    // Qt's own threads may be writing too; one write keeps the line whole.
+    (void)!write(STDERR_FILENO, line.constData(), static_cast<std::size_t>(line.size()));
+    _exit(1);
+}
+
+QByteArray startupLine(const QString& what)
+{
+    return QStringLiteral("%1: cannot create the main window: %2\n").arg(watch->speaker, what).toLocal8Bit();
+}
+
+// The platform Qt is trying now: the first of its list not yet given up.
+QString platformBeingTried()
+{
+    for (const QString& platform : watch->toTry) {
+        if (!watch->failed.contains(platform) && !watch->missing.contains(platform))
+            return platform;
+    }
+    return {};
+}
+
+void updateAlarmLine()
+{
+    const QString platform = platformBeingTried();
+    const QString what = platform.isEmpty() ? QStringLiteral("no display answered") : FailedPlatform(platform, watch->environment);
+    const QByteArray line = startupLine(QStringLiteral("%1: no answer within %2 s").arg(what).arg(DisplayConnection::connectionLimit));
+    const std::size_t length = std::min(alarmLine.size(), static_cast<std::size_t>(line.size()));
+    alarmLength = 0;
+    std::memcpy(alarmLine.data(), line.constData(), length);
+    alarmLength = length;
+}
+
+extern "C" void onConnectionAlarm(int)
+{
+    (void)!write(STDERR_FILENO, alarmLine.data(), alarmLength);
+    _exit(1);
+}
+
+void setAlarmHandler(void (*handler)(int))
+{
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGALRM, &action, nullptr);
+}
+
+// Qt's init_platform reports each platform it gives up on by name: one it
+// found and could not start, one it found no plugin for.
+bool notesPlatformGivenUp(const QString& text)
+{
+    static const QRegularExpression givenUp(QStringLiteral("^Could not (load|find) the Qt platform plugin \"([^\"]*)\""));
+    const QRegularExpressionMatch match = givenUp.match(text);
+    if (!match.hasMatch())
+        return false;
+    (match.captured(1) == QLatin1String("load") ? watch->failed : watch->missing) << match.captured(2).toLower();
+    // What Qt said before belongs to that attempt.
+    watch->held.clear();
+    updateAlarmLine();
+    return true;
+}
+
+// Qt's X11 and Wayland plugins report a broken connection in these words,
+// then end the program.
+bool reportsConnectionBroken(const QString& text)
+{
+    return text.startsWith(QLatin1String("The Wayland connection broke"))
+        || text.startsWith(QLatin1String("The Wayland connection experienced a fatal error"))
+        || text.startsWith(QLatin1String("The X11 connection broke"));
+}
+
+// The warnings Qt's Wayland plugin gives for the client buffer integration
+// "none", which this program asks for itself.
+bool isOwnBufferIntegrationWarning(const QMessageLogContext& context, const QString& text)
+{
+    return watch->quietBufferIntegration && context.category && std::strcmp(context.category, "qt.qpa.wayland") == 0
+        && (text.startsWith(QLatin1String("Failed to load client buffer integration"))
+            || text.startsWith(QLatin1String("Available client buffer integrations")));
+}
+
+void onMessage(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    std::unique_lock lock(watch->mutex);
+    if (isOwnBufferIntegrationWarning(context, text))
+        return;
+    if (watch->connecting) {
+        if (type == QtFatalMsg)
+            endWith(startupLine(NoPlatformStarted(watch->environment, watch->failed, watch->missing)));
+        if (reportsConnectionBroken(text)) {
+            const QString platform = platformBeingTried();
+            endWith(startupLine(QStringLiteral("%1: the connection broke").arg(FailedPlatform(platform, watch->environment))));
+        }
+        if (!notesPlatformGivenUp(text))
+            watch->held.push_back({ type, context.file, context.line, context.function, context.category, text });
+        return;
+    }
+    if (reportsConnectionBroken(text))
+        endWith(watch->lostLine);
+    const QtMessageHandler previous = watch->previous;
+    lock.unlock();
+    previous(type, context, text);
+}
+
+// Only where the user has not chosen: "none" keeps Qt from loading EGL and
+// GLX, and with them the drivers of a GPU the program never uses.
+bool withoutOpenGL()
+{
+    if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
+    if (qEnvironmentVariableIsSet("QT_WAYLAND_CLIENT_BUFFER_INTEGRATION"))
+        return false;
+    qputenv("QT_WAYLAND_CLIENT_BUFFER_INTEGRATION", "none");
+    return true;
+}
+
+}
+
+DisplayConnection::DisplayConnection(const QString& speaker)
+{
+    static Watch only;
+    watch = &only;
+    watch->speaker = speaker;
+    watch->quietBufferIntegration = withoutOpenGL();
+    watch->environment = DisplayEnvironment::Current();
+    // Before a QGuiApplication exists, Qt names its default platform.
+    watch->toTry = PlatformsToTry(watch->environment, QGuiApplication::platformName());
+    updateAlarmLine();
+    watch->previous = qInstallMessageHandler(onMessage);
+    setAlarmHandler(onConnectionAlarm);
+    alarm(connectionLimit);
+}
+
+DisplayConnection::~DisplayConnection()
+{
+    alarm(0);
+    setAlarmHandler(SIG_DFL);
+    qInstallMessageHandler(nullptr);
+}
+
+void DisplayConnection::Connected()
+{
+    alarm(0);
+    setAlarmHandler(SIG_DFL);
+    std::vector<HeldMessage> held;
+    {
+        const std::lock_guard lock(watch->mutex);
+        watch->connecting = false;
+        watch->lostLine = QStringLiteral("%1: lost the connection to %2\n")
+                              .arg(watch->speaker, ConnectedDisplay(QGuiApplication::platformName(), watch->environment))
+                              .toLocal8Bit();
+        held.swap(watch->held);
+    }
+    for (const HeldMessage& message : held) {
+        const QMessageLogContext context(message.file.constData(), message.line, message.function.constData(),
+            message.category.isEmpty() ? nullptr : message.category.constData());
+        watch->previous(message.type, context, message.text);
+    }
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+
+// Watches Qt's connection to the window system, from before the QApplication
+// is made until the program ends, and where there is none says so in the
+// program's own words: one line on standard error, exit status 1.
+//
+// - Qt tries its platforms in turn (Wayland where a compositor is named, then
+//   X11) and, when none starts, aborts the program (status 134) advising to
+//   reinstall it. That abort is a fatal message, and Qt's messages pass
+//   through the handler installed here: it names the displays that were tried
+//   and ends the program instead. Nothing is tried ahead of Qt, so no display
+//   can come or go between a check and Qt's own connection.
+// - A socket that accepts the connection and never answers would hold Qt in
+//   its first round trip for ever; a bound on the connection ends that.
+// - A connection lost later, to an X server or a Wayland compositor, ends the
+//   program with a line of its own and status 1 (Qt's Wayland plugin would
+//   end some of those losses with 255).
+//
+// It also spares Qt the OpenGL integrations it loads at start and this
+// program never uses (it draws with the CPU into shared memory): EGL costs
+// about a third of the start-up on Wayland. A user's own setting of
+// QT_WAYLAND_CLIENT_BUFFER_INTEGRATION or QT_XCB_GL_INTEGRATION stands.
+//
+// One per process: made in main before the QApplication, kept to the end.
+class DisplayConnection {
+public:
+    // `speaker` starts each line the program writes.
+    explicit DisplayConnection(const QString& speaker);
+    ~DisplayConnection();
+    DisplayConnection(const DisplayConnection&) = delete;
+    DisplayConnection& operator=(const DisplayConnection&) = delete;
+
+    // Qt has connected. What Qt said while it tried platforms that failed
+    // before this one is dropped; the rest is passed on as Qt gave it, as is
+    // everything from here on.
+    void Connected();
+
+    // How long Qt may take to connect, in seconds: a sanitized build on a
+    // loaded machine connects in well under one.
+    static constexpr unsigned connectionLimit = 30;
+};
