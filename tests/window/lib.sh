@@ -1,11 +1,17 @@
 # shellcheck shell=bash disable=SC2034  # the scripts use what this defines
 # Helpers of the real-window tests, sourced by every *.test.sh. run-in-xvfb
-# starts the scripts with DISPLAY naming a private X server under icewm.
+# starts the scripts with DISPLAY naming a private X server under icewm;
+# run-in-sway starts those in wayland/ with WAYLAND_DISPLAY naming a private
+# compositor, and they source wayland.sh too. The helpers under "windows" and
+# "screenshots" that take a window id are X11's.
 #
 # Every wait here is bounded: a condition is re-checked until it holds or its
 # time is up, and then the test fails saying what it waited for.
 
-: "${DISPLAY:?the window tests run through tests/window/run-in-xvfb}"
+[[ -n ${DISPLAY:-}${WAYLAND_DISPLAY:-} ]] || {
+    echo "the window tests run through tests/window/run-in-xvfb or tests/window/run-in-sway" >&2
+    exit 1
+}
 : "${PICTUREDEMO_BUILD:?PICTUREDEMO_BUILD must name the build directory}"
 : "${PICTUREDEMO_TESTS:=$PICTUREDEMO_BUILD/tests}"
 
@@ -20,8 +26,10 @@ CONVERT=/usr/bin/convert
 COMPARE=/usr/bin/compare
 IMPORT=/usr/bin/import
 
-# The default bound of a wait, in seconds.
-LIMIT=${PICTUREDEMO_WAIT_LIMIT:-5}
+# The default bound of a wait, in seconds: what a quiet machine does in a
+# fraction of a second, a sanitized build on a loaded 2-core machine may take
+# some seconds for. Only a failing wait runs to its bound.
+LIMIT=${PICTUREDEMO_WAIT_LIMIT:-30}
 
 # What the stored layout says, in client pixels at 96 dpi.
 CLIENT_SIZE=514x348
@@ -79,15 +87,24 @@ note() {
     echo "$TEST_NAME: $*"
 }
 
-# wait_until SECONDS WHAT COMMAND... — re-checks COMMAND until it succeeds.
+# try_until SECONDS COMMAND... — re-checks COMMAND until it succeeds, or
+# returns 1 once the time is up.
+try_until() {
+    local limit=$1
+    shift
+    local deadline=$(($(date +%s%N) + ${limit%.*} * 1000000000))
+    until "$@"; do
+        (($(date +%s%N) < deadline)) || return 1
+        sleep 0.05
+    done
+}
+
+# wait_until SECONDS WHAT COMMAND... — re-checks COMMAND until it succeeds,
+# and fails naming WHAT once the time is up.
 wait_until() {
     local limit=$1 what=$2
     shift 2
-    local deadline=$(($(date +%s%N) + ${limit%.*} * 1000000000))
-    until "$@"; do
-        (($(date +%s%N) < deadline)) || fail "no $what within ${limit}s"
-        sleep 0.05
-    done
+    try_until "$limit" "$@" || fail "no $what within ${limit}s"
 }
 
 # --- processes ----------------------------------------------------------------

@@ -1,0 +1,87 @@
+# shellcheck shell=bash
+# A private, headless Wayland compositor: sway with one 1024x768 output at
+# scale 1 and no XWayland, and wayvnc, which gives its seat the pointer and
+# keyboard that a headless seat lacks. Sourced by run-in-sway, and by lib.sh
+# for tests that take a compositor away from the program.
+
+# start_compositor DIR SECONDS — starts both in DIR, a folder not yet made,
+# within the time. Sets COMPOSITOR_PID, COMPOSITOR_VNC_PID, COMPOSITOR_SOCKET
+# (the path of its Wayland socket), COMPOSITOR_IPC (its IPC socket, for
+# swaymsg as SWAYSOCK) and COMPOSITOR_LOG; on failure returns 1 with the
+# reason in COMPOSITOR_PROBLEM.
+start_compositor() {
+    local dir=$1 limit=$2
+    COMPOSITOR_PID= COMPOSITOR_VNC_PID= COMPOSITOR_SOCKET= COMPOSITOR_IPC= COMPOSITOR_PROBLEM=
+    COMPOSITOR_LOG=$dir/sway.log
+    mkdir -m 700 "$dir" "$dir/runtime" "$dir/home"
+
+    # sway refuses to run as root: as root, both run as nobody, in a runtime
+    # directory of their own, which root can still reach.
+    local as_user=()
+    if [[ $(id -u) -eq 0 ]]; then
+        as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+        chown -R 65534:65534 "$dir"
+        chmod o+x "$(dirname "$dir")"
+    fi
+    # sway tiles new windows, which would not keep their size: every window
+    # floats, at the size it asks for, centred on the output.
+    cat >"$dir/sway.config" <<'EOF'
+xwayland disable
+output HEADLESS-1 mode 1024x768 scale 1
+for_window [app_id=".*"] floating enable
+EOF
+    chmod 644 "$dir/sway.config"
+    local run_env=(env -i PATH="$PATH" HOME="$dir/home" XDG_RUNTIME_DIR="$dir/runtime"
+        WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman)
+    "${as_user[@]}" "${run_env[@]}" sway --config "$dir/sway.config" >"$COMPOSITOR_LOG" 2>&1 &
+    COMPOSITOR_PID=$!
+    disown "$COMPOSITOR_PID"
+
+    # The IPC socket shows once sway takes commands; its Wayland socket is
+    # there before it.
+    local deadline=$(($(date +%s) + limit)) ipc
+    while true; do
+        ipc=$(compgen -G "$dir/runtime/sway-ipc.*.sock" | head -n 1 || true)
+        [[ -n $ipc ]] && SWAYSOCK=$ipc swaymsg -t get_version >/dev/null 2>&1 && break
+        if ! kill -0 "$COMPOSITOR_PID" 2>/dev/null || (($(date +%s) >= deadline)); then
+            COMPOSITOR_PROBLEM="sway did not take commands within ${limit}s: $(tail -n 5 "$COMPOSITOR_LOG")"
+            return 1
+        fi
+        sleep 0.05
+    done
+    COMPOSITOR_IPC=$ipc
+    local socket
+    socket=$(cd "$dir/runtime" && compgen -G 'wayland-[0-9]*' | grep -v '\.lock$' | head -n 1 || true)
+    if [[ -z $socket ]]; then
+        COMPOSITOR_PROBLEM="sway made no Wayland socket in $dir/runtime"
+        return 1
+    fi
+    COMPOSITOR_SOCKET=$dir/runtime/$socket
+
+    # wayvnc listens on the loopback only, on the first free port from a
+    # random start.
+    local port=$((20000 + RANDOM % 20000)) attempt
+    for attempt in 1 2 3 4 5 6 7 8 9 10; do
+        "${as_user[@]}" "${run_env[@]}" WAYLAND_DISPLAY="$socket" \
+            wayvnc 127.0.0.1 "$port" >"$dir/wayvnc.log" 2>&1 &
+        COMPOSITOR_VNC_PID=$!
+        disown "$COMPOSITOR_VNC_PID"
+        deadline=$(($(date +%s) + limit))
+        until _seat_has_devices "$ipc"; do
+            kill -0 "$COMPOSITOR_VNC_PID" 2>/dev/null && (($(date +%s) < deadline)) || break
+            sleep 0.05
+        done
+        _seat_has_devices "$ipc" && return 0
+        kill -KILL "$COMPOSITOR_VNC_PID" 2>/dev/null || true
+        COMPOSITOR_VNC_PID=
+        port=$((port + 1))
+    done
+    COMPOSITOR_PROBLEM="wayvnc gave the seat no pointer and keyboard within ${limit}s, on $attempt ports: $(tail -n 5 "$dir/wayvnc.log")"
+    return 1
+}
+
+_seat_has_devices() {
+    local devices
+    devices=$(SWAYSOCK=$1 swaymsg -t get_inputs -r 2>/dev/null) || return 1
+    grep -q '"type": "pointer"' <<<"$devices" && grep -q '"type": "keyboard"' <<<"$devices"
+}

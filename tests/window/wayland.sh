@@ -1,0 +1,139 @@
+# shellcheck shell=bash disable=SC2034  # the scripts use what this defines
+# Helpers of the real-window tests under Wayland, sourced after lib.sh by the
+# scripts in wayland/. run-in-sway starts them with WAYLAND_DISPLAY naming a
+# private headless sway, SWAYSOCK its IPC socket, and no DISPLAY.
+#
+# sway reports every window it shows (swaymsg -t get_tree): its app_id, its
+# title, the process behind it, whether it has the focus, and where its
+# content lies on the output, in logical pixels. Input goes through the seat
+# as a user's would: the pointer through sway's seat commands, keys through a
+# virtual keyboard (wtype).
+
+: "${SWAYSOCK:?the Wayland window tests run through tests/window/run-in-sway}"
+
+source "$WINDOW_TESTS_DIR/compositor.sh"
+
+# wl_windows — one line per window on the output, bottom to top:
+# ID PID FOCUSED(0/1) X Y WIDTH HEIGHT APP_ID TITLE, the geometry that of its
+# content (inside sway's border and title bar), APP_ID "-" where there is none.
+wl_windows() {
+    swaymsg -t get_tree -r | python3 -c '
+import json, sys
+def views(node):
+    for child in node.get("nodes", []) + node.get("floating_nodes", []):
+        yield from views(child)
+    if node.get("pid"):
+        yield node
+for v in views(json.load(sys.stdin)):
+    r, w = v["rect"], v["window_rect"]
+    print(v["id"], v["pid"], int(v["focused"]), r["x"] + w["x"], r["y"] + w["y"], w["width"], w["height"],
+          v.get("app_id") or "-", v.get("name") or "")
+'
+}
+
+# _wl_find PID TITLE — leaves the matching lines of wl_windows in _found.
+_wl_find() {
+    _found=$(wl_windows | awk -v pid="$1" -v title="$2" '
+        { line = $0; t = $0; for (i = 1; i <= 8; i++) sub(/^[^ ]+ /, "", t) }
+        $2 == pid && t == title { print line }')
+    [[ -n $_found ]]
+}
+
+# wl_wait_for_window PID TITLE [SECONDS] — prints the window's ID once the
+# process shows exactly one window of that title.
+wl_wait_for_window() {
+    local pid=$1 title=$2 limit=${3:-$LIMIT}
+    wait_until "$limit" "window \"$title\" of process $pid on the compositor" _wl_find "$pid" "$title"
+    [[ $_found != *$'\n'* ]] || fail "more than one window \"$title\": $_found"
+    echo "${_found%% *}"
+}
+
+# wl_window ID — sets WL_PID, WL_FOCUSED, WL_X, WL_Y, WL_WIDTH, WL_HEIGHT,
+# WL_APP_ID and WL_TITLE from the window's line; fails if it is gone.
+wl_window() {
+    local line
+    line=$(wl_windows | awk -v id="$1" '$1 == id') || true
+    [[ -n $line ]] || fail "window $1 is not on the compositor"
+    read -r _ WL_PID WL_FOCUSED WL_X WL_Y WL_WIDTH WL_HEIGHT WL_APP_ID WL_TITLE <<<"$line"
+}
+
+_wl_gone() { [[ -z $(wl_windows | awk -v id="$1" '$1 == id') ]]; }
+
+wl_wait_window_gone() {
+    wait_until "${2:-$LIMIT}" "closing of window $1 on the compositor" _wl_gone "$1"
+}
+
+_wl_has_focus() { wl_window "$1" && [[ $WL_FOCUSED == 1 ]]; }
+
+# wl_wait_focused ID [SECONDS] — until sway gives the window the focus.
+wl_wait_focused() {
+    wait_until "${2:-$LIMIT}" "focus on window $1" _wl_has_focus "$1"
+}
+
+# wl_click ID X Y — the pointer to (X, Y) of the window's content, in logical
+# pixels, and a press and release of the left button.
+wl_click() {
+    wl_window "$1"
+    swaymsg -q seat - cursor set $((WL_X + $2)) $((WL_Y + $3))
+    swaymsg -q seat - cursor press button1
+    swaymsg -q seat - cursor release button1
+}
+
+wl_click_button() {
+    wl_click "$1" "${BUTTON_CENTRE[@]}"
+}
+
+# wl_key KEY — typed into whatever has the keyboard focus. wtype's keyboard
+# is new at each call: the pause lets the program take its keymap first.
+wl_key() {
+    wtype -s 500 -k "$1"
+}
+
+# wl_screenshot ID FILE [SCALE] — the window's content as the output shows
+# it, in device pixels at the output's SCALE (1 unless given).
+wl_screenshot() {
+    wl_window "$1"
+    grim -s "${3:-1}" -g "$WL_X,$WL_Y ${WL_WIDTH}x$WL_HEIGHT" "$2"
+}
+
+# wl_wait_painted ID FILE [SCALE] — a screenshot of the window once it is
+# drawn: the button is on it and a second look shows the same.
+wl_wait_painted() {
+    wait_until "$LIMIT" "first paint of window $1" _wl_painted "$@"
+}
+_wl_painted() {
+    local scale=${3:-1} w h x y
+    wl_screenshot "$1" "$2" "$scale" && wl_screenshot "$1" "$2.again" "$scale" || return 1
+    IFS='x+' read -r w h x y <<<"$BUTTON"
+    (($(colours "$2" "$((w * scale))x$((h * scale))+$((x * scale))+$((y * scale))") > 10)) &&
+        [[ $(differing_pixels "$2" "$2.again") == 0 ]]
+}
+
+# wl_set_scale SCALE — the output's scale, its mode grown with it so that it
+# stays 1024x768 logical pixels (a window wider than the output would be cut
+# to its width); windows shown later open at that scale.
+wl_set_scale() {
+    swaymsg -q output HEADLESS-1 mode "$((1024 * $1))x$((768 * $1))" scale "$1"
+}
+
+# --- a compositor of the test's own ---------------------------------------------
+
+# start_private_compositor — another sway, this test's own, for a test that
+# takes the compositor away from a program (run-in-sway's must outlive the
+# test). Sets PRIVATE_COMPOSITOR (its Wayland socket's path, for
+# WAYLAND_DISPLAY) and PRIVATE_COMPOSITOR_PID.
+start_private_compositor() {
+    local dir
+    dir=$(mktemp -u "$TEST_TMP/compositor.XXXXXX")
+    start_compositor "$dir" "$LIMIT" || fail "no private compositor: $COMPOSITOR_PROBLEM"
+    _started+=("$COMPOSITOR_VNC_PID" "$COMPOSITOR_PID")
+    PRIVATE_COMPOSITOR=$COMPOSITOR_SOCKET
+    PRIVATE_COMPOSITOR_PID=$COMPOSITOR_PID
+}
+
+# stop_private_compositor SIGNAL — ends it with SIGNAL and waits for it to go.
+stop_private_compositor() {
+    kill -s "$1" "$PRIVATE_COMPOSITOR_PID"
+    wait_until "$LIMIT" "end of the private compositor" _not_alive "$PRIVATE_COMPOSITOR_PID"
+    _forget "$PRIVATE_COMPOSITOR_PID"
+}
