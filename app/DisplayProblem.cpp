@@ -63,7 +63,9 @@ QString FailedPlatform(const QString& platform, const DisplayEnvironment& enviro
         return QStringLiteral("cannot open the Wayland display %1").arg(waylandName(environment));
     }
     if (platform == QLatin1String("xcb")) {
-        if (xName(environment).isEmpty())
+        if (!environment.display)
+            return QStringLiteral("no X display is set");
+        if (environment.display->isEmpty())
             return QStringLiteral("no X display is set (DISPLAY is empty)");
         return QStringLiteral("cannot open the X display %1").arg(xName(environment));
     }

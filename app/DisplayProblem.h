@@ -24,7 +24,7 @@ struct DisplayEnvironment {
 QStringList PlatformsToTry(const DisplayEnvironment& environment, const QString& defaultPlatform);
 
 // How the program names one attempt that failed: "cannot open the Wayland
-// display wayland-9", "no X display is set (DISPLAY is empty)", ...
+// display wayland-9", "no X display is set", ...
 QString FailedPlatform(const QString& platform, const DisplayEnvironment& environment);
 
 // The one line saying why no platform started. `failed` are the platforms Qt

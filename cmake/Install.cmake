@@ -69,7 +69,8 @@ its own executable and shows it, decoded through libjpeg at its natural size,
 when its button is pressed.")
 # dpkg-shlibdeps finds the libraries the executable links (Qt 6 Widgets,
 # libjpeg-turbo, ...). What it cannot see: Qt loads its window-system plugins
-# at run time, and the Korean caption needs a font with Hangul.
+# at run time (X11's, and Wayland's, so that the program is native in a
+# Wayland session), and the Korean caption needs a font with Hangul.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-noto-cjk")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-wayland, fonts-noto-cjk")
 include(CPack)

@@ -130,7 +130,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 # exists and, since the program runs here, is installed.
 depends=$(field Depends)
 mapfile -t needed < <(tr ',' '\n' <<<"$depends" | sed 's/([^)]*)//; s/^ *//; s/ *$//' | grep -v '^$')
-for package in libqt6widgets6 libjpeg62-turbo fonts-noto-cjk qt6-qpa-plugins; do
+for package in libqt6widgets6 libjpeg62-turbo fonts-noto-cjk qt6-qpa-plugins qt6-wayland; do
     printf '%s\n' "${needed[@]}" | grep -qx "$package" || fail "Depends lacks $package: $depends"
 done
 for package in "${needed[@]}"; do

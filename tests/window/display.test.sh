@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Where the program cannot show its window it says why on standard error, in
 # one line, and exits with status 1: with no display set, with a display no
-# server answers on, on a screen of 8 bits per pixel (where Qt 6 paints every
-# window black). Never Qt's abort (status 134) or its advice to reinstall.
-# Screens of 15, 16 and 24 bits per pixel show the window, drawn.
+# server answers on (also when Qt is told to use X11), on a screen of 8 bits
+# per pixel (where Qt 6 paints every window black). Never Qt's abort (status
+# 134) or its advice to reinstall. Screens of 15, 16 and 24 bits per pixel
+# show the window, drawn. (The same under Wayland: wayland/display.test.sh.)
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 
@@ -23,10 +24,19 @@ $(cat "$PROGRAM_STDERR")"
 
 # --- No display: none set, or one nobody answers on (display numbers far
 # above any server's).
-start_program env -u DISPLAY "$PROGRAM"
-expect_refusal "DISPLAY unset" "no X display is set"
-start_program env DISPLAY=:64999 "$PROGRAM"
-expect_refusal "DISPLAY=:64999" "cannot open the X display :64999"
+#     what                   | environment                     | text
+cases=(
+    "DISPLAY unset           |-u DISPLAY                       |no display: neither WAYLAND_DISPLAY nor DISPLAY is set"
+    "DISPLAY=:64999          |DISPLAY=:64999                   |cannot open the X display :64999"
+    "X11 forced, no DISPLAY  |-u DISPLAY QT_QPA_PLATFORM=xcb   |no X display is set"
+    "X11 forced, :64999      |DISPLAY=:64999 QT_QPA_PLATFORM=xcb|cannot open the X display :64999"
+)
+for case in "${cases[@]}"; do
+    IFS='|' read -r what environment text <<<"$case"
+    read -r -a environment <<<"$environment"
+    start_program env "${environment[@]}" "$PROGRAM"
+    expect_refusal "${what%"${what##*[! ]}"}" "$text"
+done
 
 # --- Screens of other depths, on a server of the test's own.
 #     depth  outcome
