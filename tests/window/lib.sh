@@ -342,7 +342,11 @@ start_private_server() {
     local depth=${1:-24} fifo display
     fifo=$(mktemp -u "$TEST_TMP/displayfd.XXXXXX")
     mkfifo "$fifo"
-    Xvfb -displayfd 3 -screen 0 "1024x768x$depth" -dpi 96 -nolisten tcp \
+    # -noreset: a server resets whenever its last client leaves, and refuses
+    # connections meanwhile; the tests' own searches (xdotool, xwininfo) come
+    # and go while the program starts, and one that left just before the
+    # program connected made its connection fail.
+    Xvfb -displayfd 3 -screen 0 "1024x768x$depth" -dpi 96 -nolisten tcp -noreset \
         3>"$fifo" >>"$TEST_TMP/private-xvfb.log" 2>&1 &
     PRIVATE_SERVER_PID=$!
     # Out of the shell's job table: its end by a signal is the test's doing,
