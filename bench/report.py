@@ -5,8 +5,9 @@ floor beside them, the ratio and the target with a pass or miss mark.
     report.py RESULTS_DIR
 
 RESULTS_DIR holds decode.json and window.json (Google Benchmark's JSON),
-soak.json and peak.json (bench_window's own), and start-program.txt,
-start-bare.txt and press.txt (map_wait's lines). Every figure printed is
+soak.json and peak.json (bench_window's own), start-program.txt,
+start-bare.txt and press.txt (map_wait's lines) and start-wayland-program.txt
+and start-wayland-bare.txt (wayland_map_wait.py's). Every figure printed is
 computed from those files; nothing is filled in by hand.
 """
 
@@ -25,7 +26,10 @@ MIB = 1024 * 1024
 DECODE_LIMIT = 1.05
 REPAINT_LIMIT = 1.10
 PER_MEGAPIXEL_SPREAD = 0.10
-START_LIMIT = 1.10
+START_LIMIT = 1.05
+# The bare window loads Qt's OpenGL integration, which the program skips.
+PAINT_LIMIT_X11 = 1.00
+PAINT_LIMIT_WAYLAND = 0.75
 RSS_LIMIT = 1.10
 PRESS_SLACK_BYTES = 1 * MIB
 SOAK_LIMIT_BYTES = 1 * MIB
@@ -105,6 +109,8 @@ def main(results_dir):
     peak = json.loads((d / "peak.json").read_text())
     starts_program = map_wait_lines(d / "start-program.txt")
     starts_bare = map_wait_lines(d / "start-bare.txt")
+    starts_wayland_program = map_wait_lines(d / "start-wayland-program.txt")
+    starts_wayland_bare = map_wait_lines(d / "start-wayland-bare.txt")
     presses = map_wait_lines(d / "press.txt")
     versions = json.loads((d / "versions.json").read_text())
 
@@ -180,22 +186,30 @@ def main(results_dir):
     row("repaint Image1 from its bitmap (offscreen, wall clock) vs the same BGR888 QImage in a plain widget",
         wall_and_cpu(image1), wall_and_cpu(image), f"{image1['real'] / image['real']:.2f}", "—", "")
 
-    # Start-up and memory of the real program under Xvfb.
-    start_p = statistics.median(float(x["map_ms"]) for x in starts_program) / 1e3
-    start_b = statistics.median(float(x["map_ms"]) for x in starts_bare) / 1e3
-    r = start_p / start_b
-    ok = r <= START_LIMIT
-    verdicts.append(ok)
-    row(f"start-up to window mapped (Xvfb, median of {len(starts_program)})", time_text(start_p),
-        time_text(start_b) + " bare Qt window", f"{r:.3f}", f"≤ {START_LIMIT:.2f}", mark(ok))
+    # Start-up of the real program under Xvfb and under a headless sway.
+    def startup(where, program_lines, bare_lines, paint_limit):
+        start_p = statistics.median(float(x["map_ms"]) for x in program_lines) / 1e3
+        start_b = statistics.median(float(x["map_ms"]) for x in bare_lines) / 1e3
+        r = start_p / start_b
+        ok = r <= START_LIMIT
+        verdicts.append(ok)
+        row(f"start-up to window mapped ({where}, median of {len(program_lines)})", time_text(start_p),
+            time_text(start_b) + " bare Qt window", f"{r:.3f}", f"≤ {START_LIMIT:.2f}", mark(ok))
+        if all(x.get("paint_ms", "none") != "none" for x in program_lines + bare_lines):
+            paint_p = statistics.median(float(x["paint_ms"]) for x in program_lines) / 1e3
+            paint_b = statistics.median(float(x["paint_ms"]) for x in bare_lines) / 1e3
+            r = paint_p / paint_b
+            ok = r <= paint_limit
+            verdicts.append(ok)
+            row(f"start-up to button painted ({where}, median of {len(program_lines)})", time_text(paint_p),
+                time_text(paint_b) + " bare Qt window", f"{r:.3f}", f"≤ {paint_limit:.2f}", mark(ok))
+        else:
+            verdicts.append(False)
+            row(f"start-up to button painted ({where})", "not seen in every run", "—", "—", f"≤ {paint_limit:.2f}",
+                mark(False))
 
-    if all(x.get("paint_ms", "none") != "none" for x in starts_program + starts_bare):
-        paint_p = statistics.median(float(x["paint_ms"]) for x in starts_program) / 1e3
-        paint_b = statistics.median(float(x["paint_ms"]) for x in starts_bare) / 1e3
-        row(f"start-up to button painted (Xvfb, median of {len(starts_program)})", time_text(paint_p),
-            time_text(paint_b) + " bare Qt window", f"{paint_p / paint_b:.3f}", "—", "")
-    else:
-        row("start-up to button painted (Xvfb)", "not seen in every run", "—", "—", "—", "")
+    startup("Xvfb", starts_program, starts_bare, PAINT_LIMIT_X11)
+    startup("Wayland, headless sway", starts_wayland_program, starts_wayland_bare, PAINT_LIMIT_WAYLAND)
 
     rss_p = statistics.median(int(x["rss_started_kib"]) for x in starts_program) * KIB
     rss_b = statistics.median(int(x["rss_started_kib"]) for x in starts_bare) * KIB
@@ -287,7 +301,11 @@ def main(results_dir):
           f"({worst}); start-up to mapped ranged {min(float(x['map_ms']) for x in starts_program):.1f}–"
           f"{max(float(x['map_ms']) for x in starts_program):.1f} ms for PictureDemo and "
           f"{min(float(x['map_ms']) for x in starts_bare):.1f}–{max(float(x['map_ms']) for x in starts_bare):.1f} ms "
-          f"for the bare window.")
+          f"for the bare window under Xvfb; "
+          f"{min(float(x['map_ms']) for x in starts_wayland_program):.1f}–"
+          f"{max(float(x['map_ms']) for x in starts_wayland_program):.1f} ms and "
+          f"{min(float(x['map_ms']) for x in starts_wayland_bare):.1f}–"
+          f"{max(float(x['map_ms']) for x in starts_wayland_bare):.1f} ms under sway.")
 
 
 if __name__ == "__main__":

@@ -11,7 +11,7 @@
 
 : "${SWAYSOCK:?the Wayland window tests run through tests/window/run-in-sway}"
 
-source "$WINDOW_TESTS_DIR/compositor.sh"
+source "$SOURCE_DIR/scripts/headless-sway.sh"
 
 # wl_windows — one line per window on the output, bottom to top:
 # ID PID FOCUSED(0/1) X Y WIDTH HEIGHT APP_ID TITLE, the geometry that of its

@@ -1,8 +1,8 @@
 # shellcheck shell=bash
 # A private, headless Wayland compositor: sway with one 1024x768 output at
 # scale 1 and no XWayland, and wayvnc, which gives its seat the pointer and
-# keyboard that a headless seat lacks. Sourced by run-in-sway, and by lib.sh
-# for tests that take a compositor away from the program.
+# keyboard that a headless seat lacks. Sourced by the Wayland window tests
+# (tests/window/run-in-sway, tests/window/wayland.sh) and by bench/run.
 
 # start_compositor DIR SECONDS — starts both in DIR, a folder not yet made,
 # within the time. Sets COMPOSITOR_PID, COMPOSITOR_VNC_PID, COMPOSITOR_SOCKET
