@@ -5,6 +5,7 @@
 
 #include <QPaintDevice>
 #include <QPainter>
+#include <QtMath>
 
 #include <algorithm>
 #include <chrono>
@@ -16,13 +17,20 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr auto progressInterval = std::chrono::milliseconds(500);
 
-// The part of a bitmap of that size, drawn with its top-left corner at `at`,
-// that falls on the painter's device; in the bitmap's coordinates.
-QRect partOnTheDevice(const QPainter& painter, QPoint at, QSize size)
+// The painter's device in its own pixels. A widget measures itself in
+// logical pixels, an image or a pixmap in the pixels it holds.
+QRect deviceInPixels(const QPaintDevice& device)
 {
-    const QPaintDevice* device = painter.device();
-    const QRect deviceArea = painter.combinedTransform().inverted().mapRect(QRect(0, 0, device->width(), device->height()));
-    return deviceArea.intersected(QRect(at, size)).translated(-at);
+    const bool measuresInPixels = device.devType() == QInternal::Image || device.devType() == QInternal::Pixmap;
+    const qreal scale = measuresInPixels ? 1.0 : device.devicePixelRatioF();
+    return QRect(0, 0, qCeil(device.width() * scale), qCeil(device.height() * scale));
+}
+
+// Where the top-left corner of a bitmap drawn at `at` lands, in device
+// pixels: the painter's transform carries the device pixel ratio.
+QPoint inDevicePixels(const QPainter& painter, QPoint at)
+{
+    return painter.combinedTransform().map(QPointF(at)).toPoint();
 }
 
 } // namespace
@@ -78,14 +86,47 @@ void TJPEGImage::readBytes(TStream& stream)
 
 void TJPEGImage::Draw(QPainter& painter, const QRect& rect)
 {
-    const TBitmap& bitmap = Bitmap();
-    const QRect shown = partOnTheDevice(painter, rect.topLeft(), QSize(bitmap.Width(), bitmap.Height()));
+    // A decode that fails part-way still has rows to show, and this paint
+    // is the one that puts them on the screen: a backing store may never ask
+    // for them again. So they are drawn first and the failure told after.
+    std::exception_ptr decodeFailure;
+    try {
+        (void)Bitmap();
+    } catch (...) {
+        decodeFailure = std::current_exception();
+    }
+    try {
+        drawKeptBitmap(painter, rect.topLeft());
+    } catch (...) {
+        // One dialog for one press: after a failed decode, the decode's
+        // failure is the one to tell.
+        if (!decodeFailure)
+            throw;
+    }
+    if (decodeFailure)
+        std::rethrow_exception(decodeFailure);
+}
+
+void TJPEGImage::drawKeptBitmap(QPainter& painter, QPoint at)
+{
+    if (!m_bitmap)
+        return;
+    // One picture pixel to one device pixel, whatever the device pixel ratio:
+    // the part shown and its copy are measured in device pixels.
+    const QPoint atOnDevice = inDevicePixels(painter, at);
+    const QRect shown = deviceInPixels(*painter.device())
+                            .intersected(QRect(atOnDevice, QSize(m_bitmap->Width(), m_bitmap->Height())))
+                            .translated(-atOnDevice);
     if (shown.isEmpty())
         return;
     if (!m_screenCopyPart.contains(shown) && !m_screenCopyFailed)
         copyForTheScreen(shown);
-    if (!m_screenCopy.isNull())
-        painter.drawImage(rect.topLeft() + m_screenCopyPart.topLeft(), m_screenCopy);
+    if (m_screenCopy.isNull())
+        return;
+    const qreal ratio = painter.device()->devicePixelRatioF();
+    // Unchanged at every repaint but the first, so the copy stays shared.
+    m_screenCopy.setDevicePixelRatio(ratio);
+    painter.drawImage(QPointF(at) + QPointF(m_screenCopyPart.topLeft()) / ratio, m_screenCopy);
 }
 
 void TJPEGImage::copyForTheScreen(const QRect& part)
