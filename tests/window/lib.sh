@@ -102,6 +102,44 @@ start_program() {
     _started+=("$PROGRAM_PID")
 }
 
+# start_counted EXECUTABLE [ARG...] — start_program, with libjpeg's header
+# reads and decodes counted from outside the program: a library preloaded
+# into it logs each call to JPEG_CALLS.
+start_counted() {
+    JPEG_CALLS=$TEST_TMP/jpeg-calls.$((_runs + 1))
+    # AddressSanitizer wants its own runtime loaded first; the counter, which
+    # only passes calls on, may come before it.
+    start_program env LD_PRELOAD="$PICTUREDEMO_TESTS/libJpegCallCounter.so" JPEG_CALL_LOG="$JPEG_CALLS" \
+        ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" "$@"
+}
+
+# jpeg_calls FUNCTION — how often the program started by start_counted has
+# called libjpeg's FUNCTION so far.
+jpeg_calls() {
+    [[ -f $JPEG_CALLS ]] || {
+        echo 0
+        return
+    }
+    grep -cx "$1" "$JPEG_CALLS" || true
+}
+
+# expect_jpeg_calls WHEN HEADERS DECODES — so many header reads
+# (jpeg_read_header) and decodes (jpeg_start_decompress) so far.
+expect_jpeg_calls() {
+    local headers decodes
+    headers=$(jpeg_calls jpeg_read_header)
+    decodes=$(jpeg_calls jpeg_start_decompress)
+    [[ $headers == "$2" && $decodes == "$3" ]] ||
+        fail "$1: $headers header read(s) and $decodes decode(s), expected $2 and $3"
+}
+
+# wait_jpeg_calls FUNCTION COUNT — until the program has called libjpeg's
+# FUNCTION COUNT times.
+wait_jpeg_calls() {
+    wait_until "$LIMIT" "call $2 of $1" _jpeg_calls_reached "$1" "$2"
+}
+_jpeg_calls_reached() { (($(jpeg_calls "$1") >= $2)); }
+
 _forget() {
     local pid kept=()
     for pid in "${_started[@]}"; do
