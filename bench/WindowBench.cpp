@@ -200,6 +200,8 @@ public:
         , m_pixels(std::move(pixels))
     {
         setGeometry(Form1->Image1->geometry());
+        // One pixel to one device pixel, as Image1 draws its picture.
+        m_pixels.setDevicePixelRatio(devicePixelRatioF());
     }
 
 protected:
