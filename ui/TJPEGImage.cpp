@@ -178,12 +178,9 @@ void TJPEGImage::decode()
     if (failure)
         std::rethrow_exception(failure);
 
-    if (m_bitmap->PixelFormat() == TPixelFormat::pf8bit)
-        SetPaletteModified(true);
-    if (PaletteModified()) {
-        SetPaletteModified(false);
-        Changed();
-    }
+    // The palette is taken into the screen copy at the draw this decode is
+    // part of: nobody else needs telling.
+    SetPaletteModified(false);
 }
 
 TJpegDecompressor::ProgressHandler TJPEGImage::runningReports(std::chrono::steady_clock::time_point started)

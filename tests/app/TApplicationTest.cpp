@@ -107,7 +107,7 @@ TEST_F(Termination, BySignalEndsTheLoopWithTheSameRelease)
 
 class Throwing : public TForm1 {
 protected:
-    void BindComponent(const QString&, QWidget&) override { throw 42; }
+    void Loaded() override { throw 42; }
 };
 
 TEST(CreateForm, ClearsTheReferenceWhateverIsThrown)

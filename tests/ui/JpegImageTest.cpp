@@ -293,8 +293,9 @@ TEST_P(JpegPixels, MatchLibjpeg)
     EXPECT_EQ(bitmap.PixelFormat(), quantised ? TPixelFormat::pf8bit : TPixelFormat::pf24bit);
     EXPECT_LE(bitmap.Palette().size(), 236);
     EXPECT_EQ(FirstDifference(bitmap, expected), "");
-    // The owner hears once that the decoded picture (and palette) is ready.
-    EXPECT_EQ(watcher.changes, 1);
+    // Decoding happens inside the draw that shows it: the owner is told
+    // nothing.
+    EXPECT_EQ(watcher.changes, 0);
     EXPECT_FALSE(graphic.PaletteModified());
 }
 

@@ -211,11 +211,7 @@ public:
     static inline ProbeForm* probeReference = nullptr;
 
 protected:
-    void BindComponent(const QString& name, QWidget& component) override
-    {
-        referencedWhileBuilding = reference == this;
-        TForm1::BindComponent(name, component);
-    }
+    void Loaded() override { referencedWhileBuilding = reference == this; }
 };
 
 TEST_F(MainWindow, ReferenceIsSetBeforeTheLayoutIsRead)
