@@ -4,7 +4,7 @@
 #include "app/ErrorDialog.h"
 #include "app/TerminationSignals.h"
 #include "core/EventGuard.h"
-#include "core/Exceptions.h"
+#include "core/Failure.h"
 #include "resources/IconResource.h"
 #include "resources/Manifest.h"
 #include "ui/TJPEGImage.h"
@@ -18,7 +18,6 @@
 #include <QStyleFactory>
 
 #include <cstdio>
-#include <new>
 
 TApplication* Application = nullptr;
 
@@ -103,22 +102,12 @@ void TApplication::HandleException(const std::exception_ptr& failure)
     if (QWidget* grabber = QWidget::mouseGrabber())
         grabber->releaseMouse();
 
-    try {
-        std::rethrow_exception(failure);
-    } catch (const Exception&) {
-    } catch (const std::bad_alloc&) {
-        // Memory can run out anywhere; the user hears of it as of any
-        // failure of the program's own.
-        HandleException(std::make_exception_ptr(EOutOfResources::OutOfMemory()));
-        return;
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s: %s\n", qPrintable(m_title), e.what());
-        return;
-    } catch (...) {
-        std::fprintf(stderr, "%s: unknown failure\n", qPrintable(m_title));
+    const Failure classified = Failure::Of(failure);
+    if (classified.kind == Failure::Kind::Foreign) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(m_title), qPrintable(classified.message));
         return;
     }
-    const std::optional<QString> text = ErrorDialogText(failure);
+    const std::optional<QString> text = ErrorDialogText(classified);
     if (!text)
         return;
     if (m_presenter)

@@ -1,6 +1,7 @@
 #include "ui/TJPEGImage.h"
 
 #include "core/Exceptions.h"
+#include "core/Failure.h"
 #include "resources/TStream.h"
 
 #include <QPaintDevice>
@@ -10,7 +11,6 @@
 #include <algorithm>
 #include <chrono>
 #include <limits>
-#include <new>
 
 namespace {
 
@@ -40,27 +40,22 @@ void TJPEGImage::LoadFromStream(TStream& stream)
     // What an earlier load left goes first, so that its memory is free for
     // this one's.
     forgetPicture();
-    // Any other failure (a bad header) leaves as it came: the repaint decodes
-    // the same bytes and says so again.
     try {
         readBytes(stream);
         if (!m_data.empty())
             m_header = TJpegDecompressor(m_data).ReadHeader();
-    } catch (const std::bad_alloc&) {
-        markFailedForWantOfMemory();
-    } catch (const EOutOfResources&) {
-        markFailedForWantOfMemory();
+    } catch (...) {
+        // With the bytes or libjpeg's memory missing, a decode at the repaint
+        // would only fail again, so this load counts as decoded, and failed.
+        // Any other failure (a bad header) leaves as it came: the repaint
+        // decodes the same bytes and says so again.
+        const std::exception_ptr failure = std::current_exception();
+        if (Failure::Of(failure).kind == Failure::Kind::OutOfMemory)
+            m_bitmap = std::make_unique<TBitmap>();
+        std::rethrow_exception(InOwnTerms(failure, Width(), Height()));
     }
     SetPaletteModified(true);
     Changed();
-}
-
-void TJPEGImage::markFailedForWantOfMemory()
-{
-    // With the bytes or libjpeg's memory missing, a decode at the repaint
-    // would only fail again, so this load counts as decoded, and failed.
-    m_bitmap = std::make_unique<TBitmap>();
-    std::rethrow_exception(ownFailure(std::current_exception()));
 }
 
 void TJPEGImage::forgetPicture() noexcept
@@ -169,10 +164,11 @@ void TJPEGImage::decode()
         jpeg.Decode(*m_bitmap, m_pixelFormat == TJPEGPixelFormat::jf8Bit ? TPixelFormat::pf8bit : TPixelFormat::pf24bit,
             runningReports(started));
         finished = true;
-    } catch (const EAbort&) {
-        // Abandoned on purpose: keep what was decoded and say nothing.
     } catch (...) {
-        failure = ownFailure(std::current_exception());
+        // A silent failure abandons the decode on purpose: what was decoded
+        // is kept and nothing said.
+        if (Failure::Of(std::current_exception()).kind != Failure::Kind::Silent)
+            failure = InOwnTerms(std::current_exception(), Width(), Height());
     }
     Progress(TProgressStage::psEnding, finished ? 100 : 0);
     if (failure)
@@ -198,17 +194,6 @@ TJpegDecompressor::ProgressHandler TJPEGImage::runningReports(std::chrono::stead
         lastPercent = percentDone;
         Progress(TProgressStage::psRunning, percentDone);
     };
-}
-
-std::exception_ptr TJPEGImage::ownFailure(std::exception_ptr failure) const
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::bad_alloc&) {
-        return std::make_exception_ptr(EOutOfResources::ForPicture(Width(), Height()));
-    } catch (...) {
-        return failure;
-    }
 }
 
 std::unique_ptr<TGraphic> TJPEGImage::NewOfSameClass() const

@@ -64,17 +64,11 @@ public:
 
 private:
     void forgetPicture() noexcept;
-    // Called from a handler of a memory failure while loading; rethrows it
-    // in the program's own terms.
-    [[noreturn]] void markFailedForWantOfMemory();
     void readBytes(TStream& stream);
     void decode();
     TJpegDecompressor::ProgressHandler runningReports(std::chrono::steady_clock::time_point started);
     void drawKeptBitmap(QPainter& painter, QPoint at);
     void copyForTheScreen(const QRect& part);
-    // A failure in the program's own terms: memory that ran out anywhere
-    // becomes EOutOfResources naming the picture's size where it is known.
-    std::exception_ptr ownFailure(std::exception_ptr failure) const;
 
     static inline TJPEGPixelFormat s_defaultPixelFormat { TJPEGPixelFormat::jf24Bit };
 
