@@ -63,7 +63,7 @@ void TApplication::Initialize(const TerminationSignals& terminationSignals)
     }
 }
 
-void TApplication::AdoptMainForm(std::unique_ptr<TForm> form)
+void TApplication::adoptMainForm(std::unique_ptr<TForm> form)
 {
     m_mainForm = std::move(form);
     // As the task-bar entry, the main window shows its own caption and the
@@ -113,10 +113,10 @@ void TApplication::HandleException(const std::exception_ptr& failure)
     if (m_presenter)
         m_presenter(m_title, *text);
     else
-        ShowErrorDialog(m_title, *text);
+        showErrorDialog(m_title, *text);
 }
 
-void TApplication::ShowErrorDialog(const QString& caption, const QString& text)
+void TApplication::showErrorDialog(const QString& caption, const QString& text)
 {
     QPointer<QWidget> previouslyActive = QApplication::activeWindow();
     const std::unique_ptr<QMessageBox> box = MakeErrorDialog(caption, text, previouslyActive);

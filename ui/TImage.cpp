@@ -11,7 +11,7 @@ namespace {
 
 // Qt would present a plain widget as a client area; a screen reader should
 // announce the picture area as an image, as it does a label showing a pixmap.
-QAccessibleInterface* PictureAreaAccessible(const QString& className, QObject* object)
+QAccessibleInterface* pictureAreaAccessible(const QString& className, QObject* object)
 {
     if (className == QLatin1String("TImage") && object && object->isWidgetType())
         // Qt's accessibility cache owns and deletes the interface.
@@ -30,7 +30,7 @@ TImage::TImage(QWidget* parent)
     // The parent's background shows wherever the picture does not cover.
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     static const bool factoryInstalled = [] {
-        QAccessible::installFactory(PictureAreaAccessible);
+        QAccessible::installFactory(pictureAreaAccessible);
         return true;
     }();
     Q_UNUSED(factoryInstalled);
