@@ -66,7 +66,7 @@ private:
     std::unique_ptr<TApplication> m_application;
 };
 
-TEST_F(ApplicationWindow, MissingPictureIsShownUnderTheApplicationTitle)
+TEST_F(ApplicationWindow, MissingPictureUnderTheTitle)
 {
     Start(withoutPicture.Set());
     QTest::mouseClick(Form1->Button1, Qt::LeftButton);
@@ -115,7 +115,7 @@ TEST_F(ApplicationWindow, ReferenceIsSetBeforeTheLayoutIsRead)
     ProbeForm::probeReference = nullptr;
 }
 
-TEST_F(ApplicationWindow, SilentFailuresShowNothingAndOthersShowOnce)
+TEST_F(ApplicationWindow, SilentShowNothingOthersOnce)
 {
     Start(ResourceSet::Executable());
     Application->HandleException(std::make_exception_ptr(EAbort(QStringLiteral("never shown"))));

@@ -20,7 +20,7 @@ struct FailureCase {
 
 class FailureOf : public testing::TestWithParam<FailureCase> { };
 
-TEST_P(FailureOf, SaysWhatItIsAndWhatItSays)
+TEST_P(FailureOf, Kind)
 {
     const FailureCase& c = GetParam();
     const Failure failure = Failure::Of(c.failure());
@@ -63,9 +63,9 @@ struct OwnTermsCase {
     const char* message;
 };
 
-class InOwnTermsOf : public testing::TestWithParam<OwnTermsCase> { };
+class OwnTerms : public testing::TestWithParam<OwnTermsCase> { };
 
-TEST_P(InOwnTermsOf, NamesThePictureMemoryRanOutFor)
+TEST_P(OwnTerms, NameThePictureMemoryRanOutFor)
 {
     const OwnTermsCase& c = GetParam();
     const std::exception_ptr original = c.failure();
@@ -73,7 +73,7 @@ TEST_P(InOwnTermsOf, NamesThePictureMemoryRanOutFor)
     EXPECT_EQ(Failure::Of(own).message.toStdString(), c.message);
 }
 
-INSTANTIATE_TEST_SUITE_P(, InOwnTermsOf,
+INSTANTIATE_TEST_SUITE_P(, OwnTerms,
     testing::Values(
         OwnTermsCase { "SizeKnown", [] { return std::make_exception_ptr(std::bad_alloc()); }, 8000, 6000,
             "Not enough memory for a 8000 × 6000 picture" },

@@ -467,13 +467,13 @@ struct RatioCase {
     std::vector<QPoint> places;
 };
 
-class JpegDrawAtRatio : public testing::TestWithParam<std::tuple<TJPEGPixelFormat, RatioCase>> { };
+class JpegAtRatio : public testing::TestWithParam<std::tuple<TJPEGPixelFormat, RatioCase>> { };
 
 // One picture pixel to one device pixel at any device pixel ratio: only the
 // part of the picture that falls on the device is drawn, and it is the right
 // part wherever the picture stands, also when a later draw shows another
 // part than the first.
-TEST_P(JpegDrawAtRatio, ShowsThePartOnTheDeviceInDevicePixels)
+TEST_P(JpegAtRatio, DrawsDevicePixels)
 {
     const auto& [format, c] = GetParam();
     TJPEGImage graphic;
@@ -490,7 +490,7 @@ TEST_P(JpegDrawAtRatio, ShowsThePartOnTheDeviceInDevicePixels)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(, JpegDrawAtRatio,
+INSTANTIATE_TEST_SUITE_P(, JpegAtRatio,
     testing::Combine(testing::Values(TJPEGPixelFormat::jf24Bit, TJPEGPixelFormat::jf8Bit),
         testing::Values(RatioCase { "Ratio1", 1.0, { { -3, -5 }, { 0, 0 }, { -11, 2 }, { -3, -5 } } },
             RatioCase { "Ratio1_25", 1.25, { { -4, -8 }, { 0, 0 }, { -8, 4 }, { -4, -8 } } },
