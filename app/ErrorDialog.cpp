@@ -1,36 +1,12 @@
 #include "app/ErrorDialog.h"
 
-#include "core/Exceptions.h"
+#include "core/Failure.h"
 
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QMessageBox>
 #include <QSpacerItem>
-
-namespace {
-
-// Follows the chain of wrapped failures and keeps the innermost message
-// that says something.
-QString innermostMessage(const Exception& outer)
-{
-    QString message = outer.Message();
-    std::exception_ptr inner = outer.InnerException();
-    QString innermost;
-    while (inner) {
-        try {
-            std::rethrow_exception(inner);
-        } catch (const Exception& e) {
-            innermost = e.Message();
-            inner = e.InnerException();
-        } catch (...) {
-            break;
-        }
-    }
-    return innermost.isEmpty() ? message : innermost;
-}
-
-}
 
 QString WithFullStop(QString message)
 {
@@ -39,17 +15,11 @@ QString WithFullStop(QString message)
     return message;
 }
 
-std::optional<QString> ErrorDialogText(const std::exception_ptr& failure)
+std::optional<QString> ErrorDialogText(const Failure& failure)
 {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const EAbort&) {
+    if (!failure.IsShown())
         return std::nullopt;
-    } catch (const Exception& e) {
-        return WithFullStop(innermostMessage(e));
-    } catch (...) {
-        return std::nullopt;
-    }
+    return WithFullStop(failure.message);
 }
 
 int CaptionRoom(const QString& caption)

@@ -1,18 +1,19 @@
 #pragma once
 
+#include "core/Failure.h"
+
 #include <QString>
 
-#include <exception>
 #include <memory>
 #include <optional>
 
 class QMessageBox;
 class QWidget;
 
-// What the error dialog says for a failure: the innermost non-empty message
-// of the chain, with a full stop added; nothing for a silent EAbort or for a
-// failure that is not one of the program's own.
-std::optional<QString> ErrorDialogText(const std::exception_ptr& failure);
+// What the error dialog says for a failure: what it says (see Failure), with
+// a full stop added; nothing for a silent EAbort or for a failure that is not
+// one of the program's own.
+std::optional<QString> ErrorDialogText(const Failure& failure);
 
 // A full stop after any last character above '.', so "found" ends in a stop
 // while "Done!" or "(see below)" stay as they are.

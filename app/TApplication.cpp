@@ -4,7 +4,7 @@
 #include "app/ErrorDialog.h"
 #include "app/TerminationSignals.h"
 #include "core/EventGuard.h"
-#include "core/Exceptions.h"
+#include "core/Failure.h"
 #include "resources/IconResource.h"
 #include "resources/Manifest.h"
 #include "ui/TJPEGImage.h"
@@ -18,7 +18,6 @@
 #include <QStyleFactory>
 
 #include <cstdio>
-#include <new>
 
 TApplication* Application = nullptr;
 
@@ -70,7 +69,7 @@ void TApplication::Initialize(const TerminationSignals& terminationSignals)
     }
 }
 
-void TApplication::AdoptMainForm(std::unique_ptr<TForm> form)
+void TApplication::adoptMainForm(std::unique_ptr<TForm> form)
 {
     m_mainForm = std::move(form);
     // As the task-bar entry, the main window shows its own caption and the
@@ -120,31 +119,21 @@ void TApplication::HandleException(const std::exception_ptr& failure)
     if (QWidget* grabber = QWidget::mouseGrabber())
         grabber->releaseMouse();
 
-    try {
-        std::rethrow_exception(failure);
-    } catch (const Exception&) {
-    } catch (const std::bad_alloc&) {
-        // Memory can run out anywhere; the user hears of it as of any
-        // failure of the program's own.
-        HandleException(std::make_exception_ptr(EOutOfResources::OutOfMemory()));
-        return;
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s: %s\n", qPrintable(m_title), e.what());
-        return;
-    } catch (...) {
-        std::fprintf(stderr, "%s: unknown failure\n", qPrintable(m_title));
+    const Failure classified = Failure::Of(failure);
+    if (classified.kind == Failure::Kind::Foreign) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(m_title), qPrintable(classified.message));
         return;
     }
-    const std::optional<QString> text = ErrorDialogText(failure);
+    const std::optional<QString> text = ErrorDialogText(classified);
     if (!text)
         return;
     if (m_presenter)
         m_presenter(m_title, *text);
     else
-        ShowErrorDialog(m_title, *text);
+        showErrorDialog(m_title, *text);
 }
 
-void TApplication::ShowErrorDialog(const QString& caption, const QString& text)
+void TApplication::showErrorDialog(const QString& caption, const QString& text)
 {
     QPointer<QWidget> previouslyActive = QApplication::activeWindow();
     // With no window active, X11 gives an ownerless dialog to the program as

@@ -63,8 +63,8 @@ public:
 
 private:
     static bool isWayland();
-    void ShowErrorDialog(const QString& caption, const QString& text);
-    void AdoptMainForm(std::unique_ptr<TForm> form);
+    void showErrorDialog(const QString& caption, const QString& text);
+    void adoptMainForm(std::unique_ptr<TForm> form);
 
     const ResourceSet& m_resources;
     QString m_title;
@@ -92,7 +92,7 @@ void TApplication::CreateForm(Form*& reference)
         throw;
     }
     if (!m_mainForm)
-        AdoptMainForm(std::move(form));
+        adoptMainForm(std::move(form));
     else
         form.release()->setParent(m_mainForm.get(), Qt::Window);
 }

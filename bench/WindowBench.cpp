@@ -14,7 +14,6 @@
 #include "app/TApplication.h"
 #include "bench/PlainJpeg.h"
 #include "resources/ResourceSet.h"
-#include "tests/TestResources.h"
 #include "ui/Unit1.h"
 
 #include <benchmark/benchmark.h>
@@ -87,6 +86,22 @@ std::span<const std::byte> shippedPicture()
     return picture ? picture->Bytes() : std::span<const std::byte> {};
 }
 
+// The executable's resources with `picture` in place of the one the button
+// loads, as if another picture had been linked in; `picture` must outlive
+// the entries.
+std::vector<ResourceEntry> withPicture(std::span<const std::byte> picture)
+{
+    const auto executable = ResourceSet::Executable().Entries();
+    std::vector<ResourceEntry> entries(executable.begin(), executable.end());
+    for (ResourceEntry& entry : entries) {
+        if (entry.type == ResourceType::RCData && entry.name == "JPGIMAGE_1") {
+            entry.data = picture.data();
+            entry.size = picture.size();
+        }
+    }
+    return entries;
+}
+
 // The shipped picture as libjpeg-turbo decodes it, in the program's bitmap's
 // byte order: what the plain widgets draw.
 QImage shippedPixels()
@@ -120,8 +135,8 @@ private:
     long m_paints { 0 };
 };
 
-// The main window with the program's own application object, as the
-// widget tests make it, reading its layout and picture from `resources`.
+// The main window with the program's own application object, reading its
+// layout and picture from `resources`.
 class Program {
 public:
     explicit Program(const ResourceSet& resources)
@@ -185,6 +200,8 @@ public:
         , m_pixels(std::move(pixels))
     {
         setGeometry(Form1->Image1->geometry());
+        // One pixel to one device pixel, as Image1 draws its picture.
+        m_pixels.setDevicePixelRatio(devicePixelRatioF());
     }
 
 protected:
@@ -290,15 +307,16 @@ std::vector<std::byte> readFile(const char* path)
 // executable.
 int peak(const char* path)
 {
-    std::vector<std::byte> bytes = readFile(path);
+    const std::vector<std::byte> bytes = readFile(path);
     if (bytes.empty()) {
         std::fprintf(stderr, "could not read %s\n", path);
         return 1;
     }
     const auto [width, height] = plain::ReadHeader(asBytes(bytes));
     const std::size_t compressedBytes = bytes.size();
-    const EditedResources resources("JPGIMAGE_1", std::move(bytes));
-    Program program(resources.Set());
+    const std::vector<ResourceEntry> entries = withPicture(bytes);
+    const ResourceSet resources(entries);
+    Program program(resources);
     QApplication::processEvents();
     const QRgb cornerBefore = program.PictureCorner();
     const long baseline = residentKiB();

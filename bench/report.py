@@ -4,7 +4,8 @@ floor beside them, the ratio and the target with a pass or miss mark.
 
     report.py RESULTS_DIR
 
-RESULTS_DIR holds decode.json and window.json (Google Benchmark's JSON),
+RESULTS_DIR holds decode.json, window.json and window-ratio2.json (Google
+Benchmark's JSON; the last at a device pixel ratio of 2),
 soak.json and peak.json (bench_window's own), start-program.txt,
 start-bare.txt and press.txt (map_wait's lines) and start-wayland-program.txt
 and start-wayland-bare.txt (wayland_map_wait.py's). Every figure printed is
@@ -105,6 +106,7 @@ def main(results_dir):
     d = Path(results_dir)
     decode_context, decode = load_benchmarks(d / "decode.json")
     _, window = load_benchmarks(d / "window.json")
+    _, window_ratio2 = load_benchmarks(d / "window-ratio2.json")
     soak = json.loads((d / "soak.json").read_text())
     peak = json.loads((d / "peak.json").read_text())
     starts_program = map_wait_lines(d / "start-program.txt")
@@ -168,23 +170,24 @@ def main(results_dir):
     row("time per MP, 1 → 64 MP (largest departure from 1 MP)", f"{s:+.1%}", f"{spread(floor_per_mp):+.1%}", "—",
         f"within ±{PER_MEGAPIXEL_SPREAD:.0%}", mark(ok))
 
-    # Repainting.
-    image1 = window["repaint/Image1/program"]
-    decodes = sum(run["decodes_during_repaints"] for run in image1["runs"])
-    repaints = sum(run["iterations"] for run in image1["runs"])
+    # Repainting, at a device pixel ratio of 1 and of 2.
     def wall_and_cpu(b):
         return f"{time_text(b['real'])} ({time_text(b['cpu'])} CPU)"
 
-    pixmap = window["repaint/pixmap/plain"]
-    r = image1["real"] / pixmap["real"]
-    ok = r <= REPAINT_LIMIT and decodes == 0
-    verdicts.append(ok)
-    row("repaint Image1 from its bitmap (offscreen, wall clock) vs a QPixmap in a plain widget", wall_and_cpu(image1),
-        wall_and_cpu(pixmap), f"{r:.2f}", f"≤ {REPAINT_LIMIT:.2f}, no decode",
-        f"{decodes:.0f} decodes in {repaints:,} repaints, " + mark(ok))
-    image = window["repaint/image/plain"]
-    row("repaint Image1 from its bitmap (offscreen, wall clock) vs the same BGR888 QImage in a plain widget",
-        wall_and_cpu(image1), wall_and_cpu(image), f"{image1['real'] / image['real']:.2f}", "—", "")
+    for at_ratio, results in (("", window), (" at device pixel ratio 2", window_ratio2)):
+        image1 = results["repaint/Image1/program"]
+        decodes = sum(run["decodes_during_repaints"] for run in image1["runs"])
+        repaints = sum(run["iterations"] for run in image1["runs"])
+        pixmap = results["repaint/pixmap/plain"]
+        r = image1["real"] / pixmap["real"]
+        ok = r <= REPAINT_LIMIT and decodes == 0
+        verdicts.append(ok)
+        row(f"repaint Image1 from its bitmap{at_ratio} (offscreen, wall clock) vs a QPixmap in a plain widget",
+            wall_and_cpu(image1), wall_and_cpu(pixmap), f"{r:.2f}", f"≤ {REPAINT_LIMIT:.2f}, no decode",
+            f"{decodes:.0f} decodes in {repaints:,} repaints, " + mark(ok))
+        image = results["repaint/image/plain"]
+        row(f"repaint Image1 from its bitmap{at_ratio} (offscreen, wall clock) vs the same BGR888 QImage in a plain widget",
+            wall_and_cpu(image1), wall_and_cpu(image), f"{image1['real'] / image['real']:.2f}", "—", "")
 
     # Start-up of the real program under Xvfb and under a headless sway.
     def startup(where, program_lines, bare_lines, paint_limit):

@@ -1,7 +1,8 @@
 # Install rules and the Debian package.
 #
-# `cmake --install <build> --prefix P` puts the program, its launcher and its
-# icon under P; `cpack` in the build folder makes a .deb of the same files.
+# `cmake --install <build> --prefix P` puts the program, its launcher, its
+# software-centre entry and its icon under P; `cpack` in the build folder
+# makes a .deb of the same files.
 # Only the program itself is installed: tests and test programs stay in the
 # build tree.
 
@@ -10,6 +11,10 @@ include(GNUInstallDirs)
 set(PICTUREDEMO_VERSION 1.0.0)
 set(PICTUREDEMO_MAINTAINER "Seed 4c22c17d maintainers <maintainers@users.noreply.c-seed-4c22c17d.example>"
     CACHE STRING "Maintainer named in the Debian package")
+# Software centres fetch the screenshot from the web: this is where the
+# repository's files are published, raw, by path (docs/screenshot.png).
+set(PICTUREDEMO_SOURCE_URL "https://c-seed-4c22c17d.example/picturedemo/raw/main"
+    CACHE STRING "Web address of the repository's raw files, for the software-centre screenshot")
 
 # The launcher's icon is the executable's own MAINICON, exported at build time,
 # so that the program and the menu can never show different icons.
@@ -30,6 +35,7 @@ add_custom_target(picturedemo_icon ALL DEPENDS "${picturedemo_icon}")
 # (no name or time stamp in the header, so the package builds the same twice).
 set(picturedemo_docs "${PROJECT_BINARY_DIR}/packaging")
 configure_file(packaging/copyright "${picturedemo_docs}/copyright" @ONLY)
+configure_file(packaging/PictureDemo.metainfo.xml "${picturedemo_docs}/PictureDemo.metainfo.xml" @ONLY)
 set(picturedemo_compressed)
 foreach(file IN ITEMS PictureDemo.1 changelog)
     configure_file("packaging/${file}" "${picturedemo_docs}/${file}" @ONLY)
@@ -47,6 +53,8 @@ install(FILES "${picturedemo_docs}/copyright" "${picturedemo_docs}/changelog.gz"
     DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/picturedemo")
 install(FILES packaging/PictureDemo.desktop
     DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
+install(FILES "${picturedemo_docs}/PictureDemo.metainfo.xml"
+    DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo")
 install(FILES "${picturedemo_icon}"
     DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/${PICTUREDEMO_ICON_SIZE}x${PICTUREDEMO_ICON_SIZE}/apps")
 

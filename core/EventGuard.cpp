@@ -1,6 +1,6 @@
 #include "core/EventGuard.h"
 
-#include "core/Exceptions.h"
+#include "core/Failure.h"
 
 #include <cstdio>
 
@@ -15,9 +15,7 @@ ExceptionSink& sink()
 void reportToStandardError(const std::exception_ptr& failure) noexcept
 {
     try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s\n", e.what());
+        std::fprintf(stderr, "%s\n", qPrintable(Failure::Of(failure).message));
     } catch (...) {
         std::fprintf(stderr, "unknown failure\n");
     }

@@ -1,8 +1,7 @@
 #include "ui/TButton.h"
 
 #include "core/EventGuard.h"
-#include "core/Exceptions.h"
-#include "ui/TPropertyTable.h"
+#include "ui/StoredProperties.h"
 
 #include <QKeyEvent>
 #include <QStyleOptionButton>
@@ -12,22 +11,13 @@
 
 namespace {
 
-const TPropertyTable<TButton, const TControl::MethodFinder> buttonProperties {
-    { "Caption", [](TButton& button, const LayoutProperty& property, const TControl::MethodFinder&) {
-         button.setText(property.Text());
-     } },
-    { "TabOrder", [](TButton&, const LayoutProperty& property, const TControl::MethodFinder&) {
-         // The controls are created in tab order; a lone button needs
-         // nothing more.
-         (void)property.IntegerIn(0, std::numeric_limits<int>::max());
-     } },
-    { "OnClick", [](TButton& button, const LayoutProperty& property, const TControl::MethodFinder& findMethod) {
-         const QString method = property.Identifier();
-         TNotifyEvent handler = findMethod ? findMethod(method) : TNotifyEvent();
-         if (!handler)
-             throw EReadError(QStringLiteral("Error reading the window layout, line %1: method %2 not found").arg(property.line).arg(method));
-         button.SetOnClick(std::move(handler));
-     } },
+const TControl::Registration<TButton> registration { "TButton" };
+
+const StoredProperties<TButton> buttonProperties {
+    stored::Text("Caption", &TButton::setText),
+    stored::IgnoredInteger("TabOrder", 0, std::numeric_limits<int>::max(),
+        "the controls are created in tab order, and a lone button needs nothing more"),
+    stored::Handler("OnClick", &TButton::SetOnClick),
 };
 
 }
@@ -43,9 +33,9 @@ TButton::TButton(QWidget* parent)
     connect(this, &QAbstractButton::clicked, this, [this] { Click(); });
 }
 
-bool TButton::ReadOwnProperty(const LayoutProperty& property, const MethodFinder& findMethod)
+bool TButton::ReadOwnProperty(const LayoutProperty& property, QObject& form)
 {
-    return buttonProperties.Set(*this, property, findMethod);
+    return buttonProperties.Read(*this, property, form);
 }
 
 void TButton::Click()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/TControl.h"
+#include "ui/TNotifyEvent.h"
 
 #include <QPushButton>
 
@@ -16,12 +17,14 @@ class TButton : public QPushButton, public TControl {
 public:
     explicit TButton(QWidget* parent);
 
+    QWidget& Widget() noexcept override { return *this; }
+
     void SetOnClick(TNotifyEvent handler) { m_onClick = std::move(handler); }
     // Raises the click event as a mouse click, Enter or Space does.
     void Click();
 
 protected:
-    bool ReadOwnProperty(const LayoutProperty& property, const MethodFinder& findMethod) override;
+    bool ReadOwnProperty(const LayoutProperty& property, QObject& form) override;
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 

@@ -1,6 +1,11 @@
 #include "ui/TControl.h"
 
-#include "ui/TPropertyTable.h"
+#include "ui/StoredProperties.h"
+
+#include <QLatin1String>
+
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -8,29 +13,39 @@ namespace {
 // placed at all.
 constexpr int coordinateLimit = 32767;
 
-using BoundsTable = TPropertyTable<ControlBounds, const TControl::MethodFinder>;
-
-const BoundsTable boundsProperties {
-    { "Left", [](ControlBounds& bounds, const LayoutProperty& property, const TControl::MethodFinder&) {
-         bounds.left = property.IntegerIn(-coordinateLimit, coordinateLimit);
-     } },
-    { "Top", [](ControlBounds& bounds, const LayoutProperty& property, const TControl::MethodFinder&) {
-         bounds.top = property.IntegerIn(-coordinateLimit, coordinateLimit);
-     } },
-    { "Width", [](ControlBounds& bounds, const LayoutProperty& property, const TControl::MethodFinder&) {
-         bounds.width = property.IntegerIn(0, coordinateLimit);
-     } },
-    { "Height", [](ControlBounds& bounds, const LayoutProperty& property, const TControl::MethodFinder&) {
-         bounds.height = property.IntegerIn(0, coordinateLimit);
-     } },
+const StoredProperties<ControlBounds> boundsProperties {
+    stored::Integer("Left", &ControlBounds::left, -coordinateLimit, coordinateLimit),
+    stored::Integer("Top", &ControlBounds::top, -coordinateLimit, coordinateLimit),
+    stored::Integer("Width", &ControlBounds::width, 0, coordinateLimit),
+    stored::Integer("Height", &ControlBounds::height, 0, coordinateLimit),
 };
+
+std::vector<std::pair<const char*, TControl& (*)(QWidget*)>>& registeredClasses()
+{
+    static std::vector<std::pair<const char*, TControl& (*)(QWidget*)>> classes;
+    return classes;
+}
 
 }
 
-void TControl::ReadProperty(const LayoutProperty& property, const MethodFinder& findMethod)
+void TControl::registerClass(const char* className, Factory factory)
 {
-    if (boundsProperties.Set(m_designBounds, property, findMethod))
+    registeredClasses().emplace_back(className, factory);
+}
+
+TControl* TControl::Create(const QString& className, QWidget* parent)
+{
+    for (const auto& [name, factory] : registeredClasses()) {
+        if (className == QLatin1String(name))
+            return &factory(parent);
+    }
+    return nullptr;
+}
+
+void TControl::ReadProperty(const LayoutProperty& property, QObject& form)
+{
+    if (boundsProperties.Read(m_designBounds, property, form))
         return;
-    if (!ReadOwnProperty(property, findMethod))
+    if (!ReadOwnProperty(property, form))
         property.RefuseName();
 }

@@ -4,17 +4,17 @@
 #include "resources/TResourceStream.h"
 #include "ui/FormLayout.h"
 #include "ui/LayoutScaling.h"
-#include "ui/TButton.h"
-#include "ui/TImage.h"
-#include "ui/TPropertyTable.h"
+#include "ui/StoredProperties.h"
+#include "ui/TControl.h"
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QMetaProperty>
+#include <QPalette>
 #include <QScreen>
+#include <QVariant>
 
-#include <algorithm>
-#include <iterator>
-#include <utility>
+#include <optional>
 #include <vector>
 
 ScreenMetrics ScreenMetrics::Primary()
@@ -36,103 +36,68 @@ constexpr int minimumBitsPerPixel = 15;
 // The window's settings as the layout gives them, gathered first and applied
 // once all are read: the font and the sizes are scaled together.
 struct FormDesign {
-    QFont font { QStringLiteral("Tahoma") };
-    int fontHeight { -11 };
-    int pixelsPerInch { 96 };
-    int textHeight { 13 };
+    QString caption;
     int clientWidth { 0 };
     int clientHeight { 0 };
-    std::vector<std::pair<QWidget*, const TControl*>> controls;
+    std::optional<QColor> colour;
+    QString fontName { QStringLiteral("Tahoma") };
+    int fontHeight { -11 };
+    std::optional<QColor> fontColour;
+    LayoutSet fontStyles;
+    int pixelsPerInch { 96 };
+    int textHeight { 13 };
 };
-
-// Only the system colours the program's windows use.
-QColor systemColour(const LayoutProperty& property)
-{
-    const QString name = property.Identifier();
-    const QPalette palette = QApplication::palette();
-    if (name == QLatin1String("clBtnFace"))
-        return palette.color(QPalette::Button);
-    if (name == QLatin1String("clWindowText"))
-        return palette.color(QPalette::WindowText);
-    if (name == QLatin1String("clWindow"))
-        return palette.color(QPalette::Base);
-    property.RefuseValue("a known system colour");
-}
-
-void setColour(TForm& form, QPalette::ColorRole role, const QColor& colour)
-{
-    QPalette palette = form.palette();
-    palette.setColor(role, colour);
-    form.setPalette(palette);
-}
 
 // As for controls, X11's 16-bit sizes bound the window's.
 constexpr int sizeLimit = 32767;
 
-const TPropertyTable<TForm, FormDesign> formProperties {
-    { "Caption", [](TForm& form, const LayoutProperty& property, FormDesign&) {
-         form.setWindowTitle(property.Text());
-     } },
-    { "ClientWidth", [](TForm&, const LayoutProperty& property, FormDesign& design) {
-         design.clientWidth = property.IntegerIn(0, sizeLimit);
-     } },
-    { "ClientHeight", [](TForm&, const LayoutProperty& property, FormDesign& design) {
-         design.clientHeight = property.IntegerIn(0, sizeLimit);
-     } },
-    // Kept in the layout, but the window system places the window.
-    { "Left", [](TForm&, const LayoutProperty& property, FormDesign&) { (void)property.Integer(); } },
-    { "Top", [](TForm&, const LayoutProperty& property, FormDesign&) { (void)property.Integer(); } },
-    { "Color", [](TForm& form, const LayoutProperty& property, FormDesign&) {
-         setColour(form, QPalette::Window, systemColour(property));
-     } },
-    { "Font.Name", [](TForm&, const LayoutProperty& property, FormDesign& design) {
-         design.font.setFamily(property.Text());
-     } },
-    { "Font.Height", [](TForm&, const LayoutProperty& property, FormDesign& design) {
-         design.fontHeight = property.IntegerIn(-sizeLimit, sizeLimit);
-         if (design.fontHeight > 0)
-             design.font.setPixelSize(design.fontHeight);
-     } },
-    { "Font.Color", [](TForm& form, const LayoutProperty& property, FormDesign&) {
-         const QColor colour = systemColour(property);
-         setColour(form, QPalette::WindowText, colour);
-         setColour(form, QPalette::ButtonText, colour);
-     } },
-    // Qt picks glyphs per character from fontconfig's fallbacks, so the
-    // character set needs no mapping.
-    { "Font.Charset", [](TForm&, const LayoutProperty& property, FormDesign&) { (void)property.Identifier(); } },
-    { "Font.Style", [](TForm&, const LayoutProperty& property, FormDesign& design) {
-         const LayoutSet styles = property.Set();
-         design.font.setBold(styles.contains(QLatin1String("fsBold")));
-         design.font.setItalic(styles.contains(QLatin1String("fsItalic")));
-         design.font.setUnderline(styles.contains(QLatin1String("fsUnderline")));
-         design.font.setStrikeOut(styles.contains(QLatin1String("fsStrikeOut")));
-     } },
-    // The window handles neither its creation nor its destruction event, so
-    // their order changes nothing.
-    { "OldCreateOrder", [](TForm&, const LayoutProperty& property, FormDesign&) { (void)property.Boolean(); } },
-    { "PixelsPerInch", [](TForm&, const LayoutProperty& property, FormDesign& design) {
-         design.pixelsPerInch = property.IntegerIn(1, sizeLimit);
-     } },
-    { "TextHeight", [](TForm&, const LayoutProperty& property, FormDesign& design) {
-         design.textHeight = property.IntegerIn(1, sizeLimit);
-     } },
+const StoredProperties<FormDesign> formProperties {
+    stored::Text("Caption", &FormDesign::caption),
+    stored::Integer("ClientWidth", &FormDesign::clientWidth, 0, sizeLimit),
+    stored::Integer("ClientHeight", &FormDesign::clientHeight, 0, sizeLimit),
+    stored::Ignored("Left", stored::ValueKind::Integer, "the window system places the window"),
+    stored::Ignored("Top", stored::ValueKind::Integer, "the window system places the window"),
+    stored::Colour("Color", &FormDesign::colour),
+    stored::Text("Font.Name", &FormDesign::fontName),
+    stored::Integer("Font.Height", &FormDesign::fontHeight, -sizeLimit, sizeLimit),
+    stored::Colour("Font.Color", &FormDesign::fontColour),
+    stored::Ignored("Font.Charset", stored::ValueKind::Identifier,
+        "Qt picks glyphs per character from fontconfig's fallbacks, so the character set needs no mapping"),
+    stored::IdentifierSet("Font.Style", &FormDesign::fontStyles),
+    stored::Ignored("OldCreateOrder", stored::ValueKind::Boolean,
+        "the window handles neither its creation nor its destruction event, so their order changes nothing"),
+    stored::Integer("PixelsPerInch", &FormDesign::pixelsPerInch, 1, sizeLimit),
+    stored::Integer("TextHeight", &FormDesign::textHeight, 1, sizeLimit),
 };
 
-using ControlFactory = std::pair<QWidget*, TControl*> (*)(QWidget* parent);
-
-template<typename Control>
-std::pair<QWidget*, TControl*> makeControl(QWidget* parent)
+// The window font at the height the screen's resolution asks for. A
+// negative height is a character height, and scales; a positive one is
+// taken as the font's pixel size as it stands.
+QFont scaledFont(const FormDesign& design, int screenPixelsPerInch)
 {
-    auto* control = new Control(parent); // owned by the window, as Qt parents own children
-    return { control, control };
+    QFont font(design.fontName);
+    if (design.fontHeight > 0)
+        font.setPixelSize(design.fontHeight);
+    else if (design.fontHeight < 0)
+        font.setPixelSize(-ScaledFontHeight(design.fontHeight, design.pixelsPerInch, screenPixelsPerInch));
+    font.setBold(design.fontStyles.contains(QLatin1String("fsBold")));
+    font.setItalic(design.fontStyles.contains(QLatin1String("fsItalic")));
+    font.setUnderline(design.fontStyles.contains(QLatin1String("fsUnderline")));
+    font.setStrikeOut(design.fontStyles.contains(QLatin1String("fsStrikeOut")));
+    return font;
 }
 
-// The control classes a layout may name.
-const std::pair<const char*, ControlFactory> controlClasses[] = {
-    { "TButton", makeControl<TButton> },
-    { "TImage", makeControl<TImage> },
-};
+void applyColours(QWidget& form, const FormDesign& design)
+{
+    QPalette palette = form.palette();
+    if (design.colour)
+        palette.setColor(QPalette::Window, *design.colour);
+    if (design.fontColour) {
+        palette.setColor(QPalette::WindowText, *design.fontColour);
+        palette.setColor(QPalette::ButtonText, *design.fontColour);
+    }
+    form.setPalette(palette);
+}
 
 }
 
@@ -159,41 +124,51 @@ void TForm::CreateFromLayout(const ResourceSet& resources, const ScreenMetrics& 
 
     FormDesign design;
     for (const LayoutProperty& property : layout.properties) {
-        if (!formProperties.Set(*this, property, design))
+        if (!formProperties.Read(design, property, *this))
             property.RefuseName();
     }
 
-    const TControl::MethodFinder findMethod = [this](const QString& name) { return FindMethod(name); };
+    std::vector<TControl*> controls;
     for (const LayoutObject& child : layout.children) {
-        const auto found = std::find_if(std::begin(controlClasses), std::end(controlClasses),
-            [&](const auto& controlClass) { return child.className == QLatin1String(controlClass.first); });
-        if (found == std::end(controlClasses))
+        TControl* control = TControl::Create(child.className, this);
+        if (!control)
             throw EReadError(QStringLiteral("Error reading the window layout, line %1: class %2 not found").arg(child.line).arg(child.className));
         if (!child.children.empty())
             throw EReadError(QStringLiteral("Error reading the window layout, line %1: %2 cannot hold controls").arg(child.line).arg(child.name));
-        const auto [widget, control] = found->second(this);
-        widget->setObjectName(child.name);
+        control->Widget().setObjectName(child.name);
         for (const LayoutProperty& property : child.properties)
-            control->ReadProperty(property, findMethod);
-        design.controls.emplace_back(widget, control);
-        BindComponent(child.name, *widget);
+            control->ReadProperty(property, *this);
+        bindField(child.name, control->Widget());
+        controls.push_back(control);
     }
+    Loaded();
 
     // Scaled once, here, for the screen the window opens on; never later.
-    design.fontHeight = ScaledFontHeight(design.fontHeight, design.pixelsPerInch, screen.pixelsPerInch);
-    if (design.fontHeight < 0)
-        design.font.setPixelSize(-design.fontHeight);
-    setFont(design.font);
-    const int measured = screen.textHeight ? screen.textHeight(design.font) : design.textHeight;
-    for (const auto& [widget, control] : design.controls) {
+    setWindowTitle(design.caption);
+    applyColours(*this, design);
+    const QFont font = scaledFont(design, screen.pixelsPerInch);
+    setFont(font);
+    const int measured = screen.textHeight ? screen.textHeight(font) : design.textHeight;
+    for (TControl* control : controls) {
         ControlBounds bounds = control->DesignBounds();
         if (measured != design.textHeight)
             bounds = ScaleBounds(bounds, measured, design.textHeight);
-        widget->setGeometry(bounds.left, bounds.top, bounds.width, bounds.height);
+        control->Widget().setGeometry(bounds.left, bounds.top, bounds.width, bounds.height);
     }
     if (measured != design.textHeight) {
         design.clientWidth = MulDiv(design.clientWidth, measured, design.textHeight);
         design.clientHeight = MulDiv(design.clientHeight, measured, design.textHeight);
     }
     resize(design.clientWidth, design.clientHeight);
+}
+
+void TForm::bindField(const QString& name, QWidget& control)
+{
+    const int index = metaObject()->indexOfProperty(name.toUtf8().constData());
+    if (index < 0)
+        throw EReadError(QStringLiteral("Error reading the window layout: %1 has no field %2").arg(m_className, name));
+    const QMetaProperty field = metaObject()->property(index);
+    const QMetaObject* fieldClass = field.metaType().metaObject();
+    if (!fieldClass || !control.metaObject()->inherits(fieldClass) || !field.write(this, QVariant::fromValue(&control)))
+        throw EReadError(QStringLiteral("Error reading the window layout: %1 has the wrong class").arg(name));
 }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "ui/TNotifyEvent.h"
-
 #include <QWidget>
 
 #include <functional>
@@ -21,14 +19,19 @@ struct ScreenMetrics {
 
 // A top-level window built from a stored layout: the resource of type
 // RCDATA named after the window's class holds its settings and controls.
+// The class publishes what the layout may name: a field for each control
+// (a Q_PROPERTY of the control's class) and the methods its events call
+// (Q_INVOKABLE, taking the sender).
 class TForm : public QWidget {
     Q_OBJECT
 
 public:
-    // Reads the stored layout, creating the controls it names and scaling
-    // them once for the screen. Throws EResNotFound ("Resource TForm1 not
-    // found") when there is no layout, EReadError when it is malformed and
-    // EInvalidOperation on a screen that cannot show the window.
+    // Reads the stored layout, creating the controls it names, binding each
+    // to the published field of its name and scaling them once for the
+    // screen. Throws EResNotFound ("Resource TForm1 not found") when there is
+    // no layout, EReadError when it is malformed or names a field or method
+    // the class does not publish, and EInvalidOperation on a screen that
+    // cannot show the window.
     void CreateFromLayout(const ResourceSet& resources, const ScreenMetrics& screen);
 
     const QString& ClassName() const noexcept { return m_className; }
@@ -40,12 +43,13 @@ public:
 protected:
     explicit TForm(QString className);
 
-    // Hands a control named in the layout to the field of that name.
-    virtual void BindComponent(const QString& name, QWidget& component) = 0;
-    // The handler the layout names for an event, or an empty function.
-    virtual TNotifyEvent FindMethod(const QString& name) = 0;
+    // Called once the layout is read and every control bound to its field,
+    // before the window is scaled.
+    virtual void Loaded() { }
 
 private:
+    void bindField(const QString& name, QWidget& control);
+
     QString m_className;
     const ResourceSet* m_resources { nullptr };
 };

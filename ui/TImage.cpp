@@ -11,13 +11,15 @@ namespace {
 
 // Qt would present a plain widget as a client area; a screen reader should
 // announce the picture area as an image, as it does a label showing a pixmap.
-QAccessibleInterface* PictureAreaAccessible(const QString& className, QObject* object)
+QAccessibleInterface* pictureAreaAccessible(const QString& className, QObject* object)
 {
     if (className == QLatin1String("TImage") && object && object->isWidgetType())
         // Qt's accessibility cache owns and deletes the interface.
         return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Graphic);
     return nullptr;
 }
+
+const TControl::Registration<TImage> registration { "TImage" };
 
 }
 
@@ -28,29 +30,26 @@ TImage::TImage(QWidget* parent)
     // The parent's background shows wherever the picture does not cover.
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     static const bool factoryInstalled = [] {
-        QAccessible::installFactory(PictureAreaAccessible);
+        QAccessible::installFactory(pictureAreaAccessible);
         return true;
     }();
     Q_UNUSED(factoryInstalled);
     setAccessibleName(QStringLiteral("Picture"));
-    m_picture.SetOnChange([this] { PictureChanged(); });
+    m_picture.SetOnChange([this] { pictureChanged(); });
 }
 
-bool TImage::ReadOwnProperty(const LayoutProperty&, const MethodFinder&)
+bool TImage::ReadOwnProperty(const LayoutProperty&, QObject&)
 {
     return false;
 }
 
-void TImage::PictureChanged()
+void TImage::pictureChanged()
 {
-    DescribePicture();
-    // A graphic that reports a change while we draw it (its palette, once
-    // decoded) is already being shown; asking again would loop.
-    if (!m_drawing)
-        update();
+    describePicture();
+    update();
 }
 
-void TImage::DescribePicture()
+void TImage::describePicture()
 {
     // Only a picture whose header was read has a size to tell; an empty area
     // has no description at all.
@@ -60,7 +59,7 @@ void TImage::DescribePicture()
         ? QStringLiteral("%1 × %2 pixels").arg(width).arg(height)
         : QString();
     // Qt tells assistive technology of every change, so only real ones are
-    // made: a graphic also reports changes while it is drawn.
+    // made.
     if (description != accessibleDescription())
         setAccessibleDescription(description);
 }
@@ -71,18 +70,12 @@ void TImage::paintEvent(QPaintEvent*)
     if (!graphic)
         return;
     QPainter painter(this);
-    m_drawing = true;
-    std::exception_ptr failure;
     try {
         graphic->Draw(painter, QRect(0, 0, graphic->Width(), graphic->Height()));
     } catch (...) {
-        failure = std::current_exception();
-    }
-    m_drawing = false;
-    if (failure) {
         // A modal dialog inside a paint event would repaint recursively and
         // lose paints, so the failure is shown once this paint has returned.
         QMetaObject::invokeMethod(
-            this, [failure] { ReportException(failure); }, Qt::QueuedConnection);
+            this, [failure = std::current_exception()] { ReportException(failure); }, Qt::QueuedConnection);
     }
 }

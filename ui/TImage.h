@@ -19,17 +19,18 @@ class TImage : public QWidget, public TControl {
 public:
     explicit TImage(QWidget* parent);
 
+    QWidget& Widget() noexcept override { return *this; }
+
     TPicture& Picture() noexcept { return m_picture; }
     const TPicture& Picture() const noexcept { return m_picture; }
 
 protected:
-    bool ReadOwnProperty(const LayoutProperty& property, const MethodFinder& findMethod) override;
+    bool ReadOwnProperty(const LayoutProperty& property, QObject& form) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void PictureChanged();
-    void DescribePicture();
+    void pictureChanged();
+    void describePicture();
 
     TPicture m_picture;
-    bool m_drawing { false };
 };

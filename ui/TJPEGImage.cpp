@@ -1,28 +1,36 @@
 #include "ui/TJPEGImage.h"
 
 #include "core/Exceptions.h"
+#include "core/Failure.h"
 #include "resources/TStream.h"
 
 #include <QPaintDevice>
 #include <QPainter>
+#include <QtMath>
 
 #include <algorithm>
 #include <chrono>
 #include <limits>
-#include <new>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr auto progressInterval = std::chrono::milliseconds(500);
 
-// The part of a bitmap of that size, drawn with its top-left corner at `at`,
-// that falls on the painter's device; in the bitmap's coordinates.
-QRect partOnTheDevice(const QPainter& painter, QPoint at, QSize size)
+// The painter's device in its own pixels. A widget measures itself in
+// logical pixels, an image or a pixmap in the pixels it holds.
+QRect deviceInPixels(const QPaintDevice& device)
 {
-    const QPaintDevice* device = painter.device();
-    const QRect deviceArea = painter.combinedTransform().inverted().mapRect(QRect(0, 0, device->width(), device->height()));
-    return deviceArea.intersected(QRect(at, size)).translated(-at);
+    const bool measuresInPixels = device.devType() == QInternal::Image || device.devType() == QInternal::Pixmap;
+    const qreal scale = measuresInPixels ? 1.0 : device.devicePixelRatioF();
+    return QRect(0, 0, qCeil(device.width() * scale), qCeil(device.height() * scale));
+}
+
+// Where the top-left corner of a bitmap drawn at `at` lands, in device
+// pixels: the painter's transform carries the device pixel ratio.
+QPoint inDevicePixels(const QPainter& painter, QPoint at)
+{
+    return painter.combinedTransform().map(QPointF(at)).toPoint();
 }
 
 } // namespace
@@ -32,27 +40,22 @@ void TJPEGImage::LoadFromStream(TStream& stream)
     // What an earlier load left goes first, so that its memory is free for
     // this one's.
     forgetPicture();
-    // Any other failure (a bad header) leaves as it came: the repaint decodes
-    // the same bytes and says so again.
     try {
         readBytes(stream);
         if (!m_data.empty())
             m_header = TJpegDecompressor(m_data).ReadHeader();
-    } catch (const std::bad_alloc&) {
-        markFailedForWantOfMemory();
-    } catch (const EOutOfResources&) {
-        markFailedForWantOfMemory();
+    } catch (...) {
+        // With the bytes or libjpeg's memory missing, a decode at the repaint
+        // would only fail again, so this load counts as decoded, and failed.
+        // Any other failure (a bad header) leaves as it came: the repaint
+        // decodes the same bytes and says so again.
+        const std::exception_ptr failure = std::current_exception();
+        if (Failure::Of(failure).kind == Failure::Kind::OutOfMemory)
+            m_bitmap = std::make_unique<TBitmap>();
+        std::rethrow_exception(InOwnTerms(failure, Width(), Height()));
     }
     SetPaletteModified(true);
     Changed();
-}
-
-void TJPEGImage::markFailedForWantOfMemory()
-{
-    // With the bytes or libjpeg's memory missing, a decode at the repaint
-    // would only fail again, so this load counts as decoded, and failed.
-    m_bitmap = std::make_unique<TBitmap>();
-    std::rethrow_exception(ownFailure(std::current_exception()));
 }
 
 void TJPEGImage::forgetPicture() noexcept
@@ -78,14 +81,47 @@ void TJPEGImage::readBytes(TStream& stream)
 
 void TJPEGImage::Draw(QPainter& painter, const QRect& rect)
 {
-    const TBitmap& bitmap = Bitmap();
-    const QRect shown = partOnTheDevice(painter, rect.topLeft(), QSize(bitmap.Width(), bitmap.Height()));
+    // A decode that fails part-way still has rows to show, and this paint
+    // is the one that puts them on the screen: a backing store may never ask
+    // for them again. So they are drawn first and the failure told after.
+    std::exception_ptr decodeFailure;
+    try {
+        (void)Bitmap();
+    } catch (...) {
+        decodeFailure = std::current_exception();
+    }
+    try {
+        drawKeptBitmap(painter, rect.topLeft());
+    } catch (...) {
+        // One dialog for one press: after a failed decode, the decode's
+        // failure is the one to tell.
+        if (!decodeFailure)
+            throw;
+    }
+    if (decodeFailure)
+        std::rethrow_exception(decodeFailure);
+}
+
+void TJPEGImage::drawKeptBitmap(QPainter& painter, QPoint at)
+{
+    if (!m_bitmap)
+        return;
+    // One picture pixel to one device pixel, whatever the device pixel ratio:
+    // the part shown and its copy are measured in device pixels.
+    const QPoint atOnDevice = inDevicePixels(painter, at);
+    const QRect shown = deviceInPixels(*painter.device())
+                            .intersected(QRect(atOnDevice, QSize(m_bitmap->Width(), m_bitmap->Height())))
+                            .translated(-atOnDevice);
     if (shown.isEmpty())
         return;
     if (!m_screenCopyPart.contains(shown) && !m_screenCopyFailed)
         copyForTheScreen(shown);
-    if (!m_screenCopy.isNull())
-        painter.drawImage(rect.topLeft() + m_screenCopyPart.topLeft(), m_screenCopy);
+    if (m_screenCopy.isNull())
+        return;
+    const qreal ratio = painter.device()->devicePixelRatioF();
+    // Unchanged at every repaint but the first, so the copy stays shared.
+    m_screenCopy.setDevicePixelRatio(ratio);
+    painter.drawImage(QPointF(at) + QPointF(m_screenCopyPart.topLeft()) / ratio, m_screenCopy);
 }
 
 void TJPEGImage::copyForTheScreen(const QRect& part)
@@ -128,21 +164,19 @@ void TJPEGImage::decode()
         jpeg.Decode(*m_bitmap, m_pixelFormat == TJPEGPixelFormat::jf8Bit ? TPixelFormat::pf8bit : TPixelFormat::pf24bit,
             runningReports(started));
         finished = true;
-    } catch (const EAbort&) {
-        // Abandoned on purpose: keep what was decoded and say nothing.
     } catch (...) {
-        failure = ownFailure(std::current_exception());
+        // A silent failure abandons the decode on purpose: what was decoded
+        // is kept and nothing said.
+        if (Failure::Of(std::current_exception()).kind != Failure::Kind::Silent)
+            failure = InOwnTerms(std::current_exception(), Width(), Height());
     }
     Progress(TProgressStage::psEnding, finished ? 100 : 0);
     if (failure)
         std::rethrow_exception(failure);
 
-    if (m_bitmap->PixelFormat() == TPixelFormat::pf8bit)
-        SetPaletteModified(true);
-    if (PaletteModified()) {
-        SetPaletteModified(false);
-        Changed();
-    }
+    // The palette is taken into the screen copy at the draw this decode is
+    // part of: nobody else needs telling.
+    SetPaletteModified(false);
 }
 
 TJpegDecompressor::ProgressHandler TJPEGImage::runningReports(std::chrono::steady_clock::time_point started)
@@ -160,17 +194,6 @@ TJpegDecompressor::ProgressHandler TJPEGImage::runningReports(std::chrono::stead
         lastPercent = percentDone;
         Progress(TProgressStage::psRunning, percentDone);
     };
-}
-
-std::exception_ptr TJPEGImage::ownFailure(std::exception_ptr failure) const
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::bad_alloc&) {
-        return std::make_exception_ptr(EOutOfResources::ForPicture(Width(), Height()));
-    } catch (...) {
-        return failure;
-    }
 }
 
 std::unique_ptr<TGraphic> TJPEGImage::NewOfSameClass() const

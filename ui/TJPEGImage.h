@@ -46,10 +46,13 @@ public:
     // kept and width and height stay 0. Throws EOutOfResources when the copy
     // cannot be had; the graphic is then left as a failed decode leaves it.
     void LoadFromStream(TStream& stream) override;
-    // Draws the bitmap with its top-left corner at rect's, at natural size.
-    // Decodes first if this load has not been decoded yet; an EJPEG or
-    // EOutOfResources from that leaves the draw, after which the bitmap kept
-    // (partly decoded, or empty) is drawn and no decoding is tried again.
+    // Draws the bitmap with its top-left corner at rect's, at natural size in
+    // device pixels: one picture pixel to one pixel of the device, at any
+    // device pixel ratio. Decodes first if this load has not been decoded
+    // yet; when that fails, the rows it did decode are drawn all the same
+    // and then its EJPEG or EOutOfResources leaves the draw. The bitmap kept
+    // (partly decoded, or empty) is drawn from then on, and no decoding is
+    // tried again.
     void Draw(QPainter& painter, const QRect& rect) override;
     // The decoded bitmap, decoding first exactly as Draw does.
     const TBitmap& Bitmap();
@@ -61,16 +64,11 @@ public:
 
 private:
     void forgetPicture() noexcept;
-    // Called from a handler of a memory failure while loading; rethrows it
-    // in the program's own terms.
-    [[noreturn]] void markFailedForWantOfMemory();
     void readBytes(TStream& stream);
     void decode();
     TJpegDecompressor::ProgressHandler runningReports(std::chrono::steady_clock::time_point started);
+    void drawKeptBitmap(QPainter& painter, QPoint at);
     void copyForTheScreen(const QRect& part);
-    // A failure in the program's own terms: memory that ran out anywhere
-    // becomes EOutOfResources naming the picture's size where it is known.
-    std::exception_ptr ownFailure(std::exception_ptr failure) const;
 
     static inline TJPEGPixelFormat s_defaultPixelFormat { TJPEGPixelFormat::jf24Bit };
 
@@ -82,7 +80,7 @@ private:
     // plain copy, and a picture of any size costs at most the area's pixels
     // beside its bitmap.
     QImage m_screenCopy;
-    QRect m_screenCopyPart; // of the bitmap
+    QRect m_screenCopyPart; // of the bitmap, whose pixels are device pixels
     bool m_screenCopyFailed { false };
     TJPEGPixelFormat m_pixelFormat { s_defaultPixelFormat };
 };

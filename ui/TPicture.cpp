@@ -6,7 +6,7 @@ void TPicture::SetGraphic(const TGraphic* source)
     if (source) {
         fresh = source->NewOfSameClass();
         fresh->AssignData(*source);
-        fresh->SetOnChange([this] { Changed(); });
+        fresh->SetOnChange([this] { changed(); });
         fresh->SetOnProgress([this](TProgressStage stage, int percentDone) {
             if (m_onProgress)
                 m_onProgress(stage, percentDone);
@@ -15,7 +15,7 @@ void TPicture::SetGraphic(const TGraphic* source)
     // The old graphic goes only once its replacement exists, so a failure
     // above leaves the picture as it was.
     m_graphic = std::move(fresh);
-    Changed();
+    changed();
 }
 
 int TPicture::Width() const noexcept
@@ -28,7 +28,7 @@ int TPicture::Height() const noexcept
     return m_graphic ? m_graphic->Height() : 0;
 }
 
-void TPicture::Changed()
+void TPicture::changed()
 {
     if (m_onChange)
         m_onChange();

@@ -29,7 +29,7 @@ public:
     void SetOnProgress(ProgressHandler handler) { m_onProgress = std::move(handler); }
 
 private:
-    void Changed();
+    void changed();
 
     std::unique_ptr<TGraphic> m_graphic;
     ChangeHandler m_onChange;

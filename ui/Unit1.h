@@ -8,6 +8,10 @@
 // executable into the picture area below it.
 class TForm1 : public TForm {
     Q_OBJECT
+    // Published to the stored layout, which binds its controls to these
+    // fields by name.
+    Q_PROPERTY(TImage* Image1 MEMBER Image1)
+    Q_PROPERTY(TButton* Button1 MEMBER Button1)
 
 public:
     TForm1();
@@ -15,11 +19,8 @@ public:
     TImage* Image1 { nullptr };
     TButton* Button1 { nullptr };
 
-    void Button1Click(QObject* sender);
-
-protected:
-    void BindComponent(const QString& name, QWidget& component) override;
-    TNotifyEvent FindMethod(const QString& name) override;
+    // Published to the stored layout, which names it as Button1's OnClick.
+    Q_INVOKABLE void Button1Click(QObject* sender);
 };
 
 // The window while it exists: set as soon as it is allocated, before its

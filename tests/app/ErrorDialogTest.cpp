@@ -46,19 +46,19 @@ std::exception_ptr wrapped(const QString& outer, const QString& middle, const QS
 
 TEST(ErrorDialogText, ShowsTheInnermostNonEmptyMessageOfAChain)
 {
-    EXPECT_EQ(ErrorDialogText(wrapped("outer", "middle", "inner")), QStringLiteral("inner."));
-    EXPECT_EQ(ErrorDialogText(wrapped("outer", "middle", "")), QStringLiteral("outer."));
+    EXPECT_EQ(ErrorDialogText(Failure::Of(wrapped("outer", "middle", "inner"))), QStringLiteral("inner."));
+    EXPECT_EQ(ErrorDialogText(Failure::Of(wrapped("outer", "middle", ""))), QStringLiteral("outer."));
 }
 
 TEST(ErrorDialogText, ShowsNothingForSilentOrForeignFailures)
 {
-    EXPECT_EQ(ErrorDialogText(std::make_exception_ptr(EAbort(QStringLiteral("cancelled")))), std::nullopt);
-    EXPECT_EQ(ErrorDialogText(std::make_exception_ptr(std::runtime_error("foreign"))), std::nullopt);
+    EXPECT_EQ(ErrorDialogText(Failure::Of(std::make_exception_ptr(EAbort(QStringLiteral("cancelled"))))), std::nullopt);
+    EXPECT_EQ(ErrorDialogText(Failure::Of(std::make_exception_ptr(std::runtime_error("foreign")))), std::nullopt);
 }
 
 TEST(ErrorDialogText, ShowsAnEmptyMessageAsAnEmptyBox)
 {
-    EXPECT_EQ(ErrorDialogText(std::make_exception_ptr(EJPEG(QString()))), QString());
+    EXPECT_EQ(ErrorDialogText(Failure::Of(std::make_exception_ptr(EJPEG(QString())))), QString());
 }
 
 }

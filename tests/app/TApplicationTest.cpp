@@ -1,5 +1,6 @@
 #include "app/TApplication.h"
 #include "app/TerminationSignals.h"
+#include "resources/IconResource.h"
 #include "resources/ResourceSet.h"
 #include "ui/Unit1.h"
 
@@ -32,7 +33,6 @@ TEST_P(TaskBarEntry, FollowsTheFlagSetBeforeCreation)
     application.CreateForm(form);
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->windowType(), GetParam().type);
-    EXPECT_TRUE(form->windowIcon().cacheKey() == application.Icon().cacheKey() || !application.Icon().isNull());
 }
 
 INSTANTIATE_TEST_SUITE_P(, TaskBarEntry,
@@ -40,6 +40,22 @@ INSTANTIATE_TEST_SUITE_P(, TaskBarEntry,
         TaskBarCase { "Set", true, Qt::Window },
         TaskBarCase { "Clear", false, Qt::Tool }),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The window shows the icon linked into the executable, pixel for pixel: not
+// the desktop's default, nor any other.
+TEST(MainWindowIcon, IsTheEmbeddedOne)
+{
+    const QImage embedded = LoadGroupIcon(ResourceSet::Executable(), "MAINICON").convertToFormat(QImage::Format_ARGB32);
+    ASSERT_FALSE(embedded.isNull());
+    TApplication application(ResourceSet::Executable(), QStringLiteral("/usr/bin/PictureDemo"));
+    TForm1* form = nullptr;
+    application.CreateForm(form);
+    ASSERT_NE(form, nullptr);
+
+    const QImage shown = form->windowIcon().pixmap(embedded.size()).toImage().convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(shown.size(), embedded.size());
+    EXPECT_TRUE(shown == embedded) << "the window's icon differs from the embedded one";
+}
 
 // The main window of a run that was told to end before its loop started.
 class Termination : public testing::Test {
@@ -91,7 +107,7 @@ TEST_F(Termination, BySignalEndsTheLoopWithTheSameRelease)
 
 class Throwing : public TForm1 {
 protected:
-    void BindComponent(const QString&, QWidget&) override { throw 42; }
+    void Loaded() override { throw 42; }
 };
 
 TEST(CreateForm, ClearsTheReferenceWhateverIsThrown)

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The program as a user gets it: installed into a prefix, the launcher, the
-# icon, the manual page and the copyright beside it, and as a Debian package
-# that lintian accepts and whose unpacked program starts, shows its window
-# under the class the launcher names, and ends with status 0 when that window
-# is closed. Runs through tests/window/run-in-xvfb.
+# software-centre entry, the icon, the manual page and the copyright beside
+# it, and as a Debian package that lintian accepts and whose unpacked program
+# starts, shows its window under the class the launcher names, and ends with
+# status 0 when that window is closed. Runs through tests/window/run-in-xvfb.
 set -euo pipefail
 source "$(dirname "$0")/../window/lib.sh"
 
@@ -15,6 +15,7 @@ CPACK_LIMIT=${PICTUREDEMO_CPACK_LIMIT:-120}
 
 # The files both the install and the package must hold, relative to the prefix.
 DESKTOP_FILE=share/applications/PictureDemo.desktop
+METAINFO=share/metainfo/PictureDemo.metainfo.xml
 ICON_DIR=share/icons/hicolor/32x32/apps
 MANUAL=share/man/man1/PictureDemo.1.gz
 DOCS=(share/doc/picturedemo/copyright share/doc/picturedemo/changelog.gz)
@@ -69,8 +70,45 @@ if not 0 < transparent < width * height:
 EOF
 }
 
-# check_prefix DIR — the program, its launcher, its icon, its manual page and
-# its copyright and changelog, and nothing else.
+# check_metainfo PREFIX — the software-centre entry is valid AppStream, is the
+# launcher's (its id, the launchable, the summary in each language) and shows
+# the screenshot the repository holds.
+check_metainfo() {
+    local prefix=$1 metainfo=$1/$METAINFO launcher=$1/$DESKTOP_FILE facts
+    local id launchable summary summary_ko image
+    [[ -f $metainfo ]] || fail "no software-centre entry $METAINFO under $prefix"
+    # --strict: any issue beyond a pedantic hint fails. --no-net: the
+    # screenshot's address is checked for its form only, offline. The one
+    # issue let through is the id that is no reverse domain name; the file
+    # says why.
+    appstreamcli validate --no-net --strict --override=cid-desktopapp-is-not-rdns=pedantic "$metainfo" \
+        >"$TEST_TMP/appstream.log" 2>&1 || fail "appstreamcli rejects $METAINFO: $(cat "$TEST_TMP/appstream.log")"
+
+    # One line per fact: id, launchable, summary, Korean summary, screenshot.
+    facts=$(python3 - "$metainfo" <<'EOF'
+import sys
+import xml.etree.ElementTree as tree
+component = tree.parse(sys.argv[1]).getroot()
+lang = "{http://www.w3.org/XML/1998/namespace}lang"
+summaries = {element.get(lang, ""): element.text for element in component.findall("summary")}
+print(component.findtext("id"))
+print(component.findtext("launchable[@type='desktop-id']"))
+print(summaries.get(""))
+print(summaries.get("ko"))
+print(component.findtext("screenshots/screenshot[@type='default']/image"))
+EOF
+    ) || fail "cannot read $METAINFO"
+    { read -r id; read -r launchable; read -r summary; read -r summary_ko; read -r image; } <<<"$facts"
+    [[ $launchable == "$(basename "$DESKTOP_FILE")" && $id.desktop == "$launchable" ]] ||
+        fail "$METAINFO: id '$id' and launchable '$launchable'; the launcher is $(basename "$DESKTOP_FILE")"
+    [[ $summary == "$(desktop_key "$launcher" Comment)" && $summary_ko == "$(desktop_key "$launcher" 'Comment\[ko\]')" ]] ||
+        fail "$METAINFO: summaries '$summary' and '$summary_ko' are not the launcher's Comment"
+    [[ $image == https://*/docs/screenshot.png && -f $SOURCE_DIR/docs/screenshot.png ]] ||
+        fail "$METAINFO: screenshot '$image' is not the repository's docs/screenshot.png"
+}
+
+# check_prefix DIR — the program, its launcher, its software-centre entry, its
+# icon, its manual page and its copyright and changelog, and nothing else.
 check_prefix() {
     local prefix=$1 launcher=$1/$DESKTOP_FILE exec icon wm_class expected
     [[ -f $launcher ]] || fail "no launcher $DESKTOP_FILE under $prefix"
@@ -91,10 +129,11 @@ check_prefix() {
     file -b "$prefix/bin/$exec" | grep -q '^ELF .*executable' ||
         fail "bin/$exec is $(file -b "$prefix/bin/$exec")"
     check_icon "$prefix/$ICON_DIR/$icon.png"
+    check_metainfo "$prefix"
     # The page names the command it documents.
     zcat "$prefix/$MANUAL" | grep -q "^\.B $exec\$" || fail "$MANUAL does not document $exec"
 
-    expected=$(printf '%s\n' "bin/$exec" "$DESKTOP_FILE" "$ICON_DIR/$icon.png" "$MANUAL" "${DOCS[@]}" | LC_ALL=C sort)
+    expected=$(printf '%s\n' "bin/$exec" "$DESKTOP_FILE" "$METAINFO" "$ICON_DIR/$icon.png" "$MANUAL" "${DOCS[@]}" | LC_ALL=C sort)
     [[ $(files_under "$prefix") == "$expected" ]] || fail "$prefix holds other files than expected:
 $(diff <(echo "$expected") <(files_under "$prefix") || true)"
 }
@@ -105,7 +144,7 @@ prefix=$TEST_TMP/prefix
 cmake --install "$PICTUREDEMO_BUILD" --prefix "$prefix" >"$TEST_TMP/install.log" 2>&1 ||
     fail "cmake --install failed: $(cat "$TEST_TMP/install.log")"
 check_prefix "$prefix"
-note "install into a prefix: program, launcher, icon, manual page and copyright only"
+note "install into a prefix: program, launcher, software-centre entry, icon, manual page and copyright only"
 
 # --- cpack -G DEB ------------------------------------------------------------------
 
@@ -150,7 +189,7 @@ dpkg-deb -x "$deb" "$unpacked"
 [[ -d $unpacked/usr ]] || fail "the package installs outside /usr: $(files_under "$unpacked")"
 check_prefix "$unpacked/usr"
 file -b "$unpacked/usr/bin/PictureDemo" | grep -q ', stripped' || fail "the packaged program is not stripped"
-note "package holds program, launcher, icon, manual page and copyright under /usr"
+note "package holds program, launcher, software-centre entry, icon, manual page and copyright under /usr"
 
 # --- the unpacked program, started as the launcher starts it -------------------------
 

@@ -1,6 +1,5 @@
 // What assistive technology sees of the window, through the same accessibility
 // interfaces that Qt's AT-SPI bridge reads.
-#include "app/TApplication.h"
 #include "tests/TestResources.h"
 #include "tests/ui/WindowTest.h"
 #include "resources/ResourceSet.h"
@@ -75,8 +74,8 @@ TEST_F(Accessibility, PressActionRunsTheClickHandlerOnce)
     const EditedResources withoutPicture("JPGIMAGE_1", std::nullopt);
     Start(withoutPicture.Set());
     PressThroughAccessibility();
-    ASSERT_EQ(shown.size(), 1U);
-    EXPECT_EQ(shown[0].text, QStringLiteral("Resource JpgImage_1 not found."));
+    ASSERT_EQ(reported.size(), 1U);
+    EXPECT_EQ(reported[0], QStringLiteral("Resource JpgImage_1 not found"));
 }
 
 TEST_F(Accessibility, EmptyAreaIsAGraphicWithNoText)
@@ -94,7 +93,7 @@ struct PressCase {
     const char* name;
     std::span<const std::byte> picture; // the bytes stored as JPGIMAGE_1; empty: none stored
     const char* description;
-    std::size_t reports; // errors shown once the press and its repaint are over
+    std::size_t reports; // failures reported once the press and its repaint are over
     const char* message; // the text of each
 };
 
@@ -115,20 +114,20 @@ TEST_P(AccessibilityAfterPress, DescribesTheSizeShown)
     // A bad header is reported by the press and again by the repaint that
     // tries to decode it; the repaint's report comes once the paint is over.
     Form1->Image1->repaint();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return shown.size() >= c.reports; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return reported.size() >= c.reports; }, 2000));
     QApplication::processEvents();
     EXPECT_EQ(PictureArea()->text(QAccessible::Description), QString::fromUtf8(c.description));
-    EXPECT_EQ(shown.size(), c.reports);
-    for (const ShownError& error : shown)
-        EXPECT_EQ(error.text, QString::fromUtf8(c.message));
+    EXPECT_EQ(reported.size(), c.reports);
+    for (const QString& error : reported)
+        EXPECT_EQ(error, QString::fromUtf8(c.message));
 }
 
 INSTANTIATE_TEST_SUITE_P(, AccessibilityAfterPress,
     testing::Values(
         PressCase { "Shipped", ShippedBytes("JPGIMAGE_1"), "159 × 228 pixels", 0, "" },
         PressCase { "Banner", ShippedBytes("JPGIMAGE_2"), "334 × 39 pixels", 0, "" },
-        PressCase { "NotAJpeg", notAJpeg, "", 2, "JPEG error #53." },
-        PressCase { "Missing", {}, "", 1, "Resource JpgImage_1 not found." }),
+        PressCase { "NotAJpeg", notAJpeg, "", 2, "JPEG error #53" },
+        PressCase { "Missing", {}, "", 1, "Resource JpgImage_1 not found" }),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Accessibility, DescriptionFollowsEveryChangeOfPicture)

@@ -6,7 +6,6 @@
 //
 // The inputs the fuzzer once failed on (tests/fuzz/regressions/) run here too.
 
-#include "app/TApplication.h"
 #include "tests/TestResources.h"
 #include "tests/ui/WindowTest.h"
 #include "core/Exceptions.h"
@@ -390,19 +389,19 @@ TEST_F(TooBigPicture, IsReportedWhenDrawnOnceAndTheProgramGoesOn)
 
     Form1->Button1->click();
     repaint();
-    ASSERT_EQ(shown.size(), 1U);
-    EXPECT_EQ(shown[0].text, QStringLiteral("Not enough memory for a 65500 × 65500 picture."));
+    ASSERT_EQ(reported.size(), 1U);
+    EXPECT_EQ(reported[0], QStringLiteral("Not enough memory for a 65500 × 65500 picture"));
     auto* graphic = dynamic_cast<TJPEGImage*>(Form1->Image1->Picture().Graphic());
     ASSERT_NE(graphic, nullptr);
     EXPECT_EQ(graphic->Width(), 65500);
     EXPECT_TRUE(graphic->Bitmap().Empty());
 
     repaint();
-    EXPECT_EQ(shown.size(), 1U) << "the failed picture was decoded again";
+    EXPECT_EQ(reported.size(), 1U) << "the failed picture was decoded again";
     // A fresh press is a fresh graphic and a fresh attempt.
     Form1->Button1->click();
     repaint();
-    EXPECT_EQ(shown.size(), 2U);
+    EXPECT_EQ(reported.size(), 2U);
     EXPECT_TRUE(Form1->isVisible());
 }
 

@@ -293,8 +293,9 @@ TEST_P(JpegPixels, MatchLibjpeg)
     EXPECT_EQ(bitmap.PixelFormat(), quantised ? TPixelFormat::pf8bit : TPixelFormat::pf24bit);
     EXPECT_LE(bitmap.Palette().size(), 236);
     EXPECT_EQ(FirstDifference(bitmap, expected), "");
-    // The owner hears once that the decoded picture (and palette) is ready.
-    EXPECT_EQ(watcher.changes, 1);
+    // Decoding happens inside the draw that shows it: the owner is told
+    // nothing.
+    EXPECT_EQ(watcher.changes, 0);
     EXPECT_FALSE(graphic.PaletteModified());
 }
 
@@ -421,35 +422,113 @@ TEST_P(JpegDraw, PutsTheBitmapTopLeftAtNaturalSize)
     EXPECT_EQ(target.pixel(24, 17), untouched);
 }
 
-// Only the part of the picture that falls on the device is drawn, and it is
-// the right part wherever the picture stands, also when a later draw shows
-// another part than the first.
-TEST_P(JpegDraw, ShowsThePartOnTheDevice)
+INSTANTIATE_TEST_SUITE_P(, JpegDraw, testing::Values(TJPEGPixelFormat::jf24Bit, TJPEGPixelFormat::jf8Bit),
+    [](const auto& info) { return std::string(info.param == TJPEGPixelFormat::jf24Bit ? "Bits24" : "Bits8"); });
+
+// What a draw put on a device of that many pixels at that device pixel ratio,
+// filled with `untouched` first, and the message of the failure it threw.
+struct Drawn {
+    QImage target;
+    std::string failure;
+};
+const QRgb untouched = QColor(Qt::magenta).rgb();
+
+Drawn drawOnto(TJPEGImage& graphic, QSize devicePixels, qreal ratio, QPoint at)
 {
+    Drawn drawn { QImage(devicePixels, QImage::Format_RGB32), {} };
+    drawn.target.setDevicePixelRatio(ratio);
+    drawn.target.fill(untouched);
+    QPainter painter(&drawn.target);
+    drawn.failure = failureOf([&] { graphic.Draw(painter, QRect(at, QSize(graphic.Width(), graphic.Height()))); });
+    return drawn;
+}
+
+// Where the device differs from the bitmap drawn one to one with its
+// top-left corner at that device pixel, and untouched elsewhere; empty when
+// it does not.
+std::string firstDifferenceOnDevice(const QImage& device, const QImage& bitmap, QPoint at)
+{
+    for (int y = 0; y < device.height(); ++y) {
+        for (int x = 0; x < device.width(); ++x) {
+            const QPoint inPicture = QPoint(x, y) - at;
+            const QRgb expected = bitmap.rect().contains(inPicture) ? bitmap.pixel(inPicture) : untouched;
+            if (device.pixel(x, y) != expected)
+                return "device pixel " + std::to_string(x) + ", " + std::to_string(y);
+        }
+    }
+    return {};
+}
+
+struct RatioCase {
+    const char* name;
+    qreal ratio;
+    // Where the picture is drawn, in logical pixels that the ratio takes to
+    // whole device pixels; the first comes again last, as a repaint.
+    std::vector<QPoint> places;
+};
+
+class JpegAtRatio : public testing::TestWithParam<std::tuple<TJPEGPixelFormat, RatioCase>> { };
+
+// One picture pixel to one device pixel at any device pixel ratio: only the
+// part of the picture that falls on the device is drawn, and it is the right
+// part wherever the picture stands, also when a later draw shows another
+// part than the first.
+TEST_P(JpegAtRatio, DrawsDevicePixels)
+{
+    const auto& [format, c] = GetParam();
     TJPEGImage graphic;
-    graphic.SetPixelFormat(GetParam());
+    graphic.SetPixelFormat(format);
     load(graphic, MakeJpeg({ .width = 20, .height = 10 }));
     const QImage& bitmap = graphic.Bitmap().Image();
 
-    for (const QPoint at : { QPoint(-3, -5), QPoint(0, 0), QPoint(-11, 2), QPoint(-3, -5) }) {
+    for (const QPoint at : c.places) {
         SCOPED_TRACE(testing::Message() << "picture at " << at.x() << ", " << at.y());
-        QImage target(12, 8, QImage::Format_RGB32);
-        target.fill(Qt::magenta);
-        QPainter painter(&target);
-        graphic.Draw(painter, QRect(at, QSize(20, 10)));
-        painter.end();
-        for (int y = 0; y < target.height(); ++y) {
-            for (int x = 0; x < target.width(); ++x) {
-                const QPoint inPicture = QPoint(x, y) - at;
-                const QRgb expected = bitmap.rect().contains(inPicture) ? bitmap.pixel(inPicture) : QColor(Qt::magenta).rgb();
-                ASSERT_EQ(target.pixel(x, y), expected) << "at " << x << ", " << y;
-            }
-        }
+        const Drawn drawn = drawOnto(graphic, QSize(24, 16), c.ratio, at);
+        EXPECT_EQ(drawn.failure, "");
+        const QPoint atOnDevice = (QPointF(at) * c.ratio).toPoint();
+        ASSERT_EQ(firstDifferenceOnDevice(drawn.target, bitmap, atOnDevice), "");
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(, JpegDraw, testing::Values(TJPEGPixelFormat::jf24Bit, TJPEGPixelFormat::jf8Bit),
-    [](const auto& info) { return std::string(info.param == TJPEGPixelFormat::jf24Bit ? "Bits24" : "Bits8"); });
+INSTANTIATE_TEST_SUITE_P(, JpegAtRatio,
+    testing::Combine(testing::Values(TJPEGPixelFormat::jf24Bit, TJPEGPixelFormat::jf8Bit),
+        testing::Values(RatioCase { "Ratio1", 1.0, { { -3, -5 }, { 0, 0 }, { -11, 2 }, { -3, -5 } } },
+            RatioCase { "Ratio1_25", 1.25, { { -4, -8 }, { 0, 0 }, { -8, 4 }, { -4, -8 } } },
+            RatioCase { "Ratio1_5", 1.5, { { -2, -4 }, { 0, 0 }, { -8, 2 }, { -2, -4 } } },
+            RatioCase { "Ratio2", 2.0, { { -3, -5 }, { 0, 0 }, { -11, 2 }, { -3, -5 } } },
+            RatioCase { "Ratio3", 3.0, { { -3, -1 }, { 0, 0 }, { -5, 2 }, { -3, -1 } } })),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param) == TJPEGPixelFormat::jf24Bit ? "Bits24" : "Bits8") + "_"
+            + std::get<1>(info.param).name;
+    });
+
+// A picture with a second frame header after its scan: libjpeg writes every
+// row, then stops at the second header. The paint that decoded the rows
+// shows them before it tells the failure, and later paints show them again
+// without decoding.
+TEST(JpegDrawAfterFailure, ShowsTheRowsDecodedBeforeTheFailure)
+{
+    const Bytes jpeg = MakeJpeg({ .width = 20, .height = 10 });
+    const std::size_t frameAt = MarkerOffset(jpeg, 0xC0);
+    const std::size_t frameLength = 2 + (std::size_t { jpeg[frameAt + 2] } << 8 | jpeg[frameAt + 3]);
+    Bytes twoFrames = jpeg;
+    twoFrames.insert(twoFrames.end() - 2, jpeg.begin() + static_cast<std::ptrdiff_t>(frameAt),
+        jpeg.begin() + static_cast<std::ptrdiff_t>(frameAt + frameLength));
+    TJPEGImage graphic;
+    load(graphic, twoFrames);
+    Watcher watcher;
+    watcher.Watch(graphic);
+
+    const Drawn first = drawOnto(graphic, QSize(24, 16), 1.0, QPoint(2, 3));
+    EXPECT_EQ(first.failure, "JPEG error #58"); // JERR_SOF_DUPLICATE
+    EXPECT_EQ(FirstDifference(graphic.Bitmap(), ReferenceDecode(jpeg, false)), "");
+    EXPECT_EQ(firstDifferenceOnDevice(first.target, graphic.Bitmap().Image(), QPoint(2, 3)), "");
+
+    const Drawn repaint = drawOnto(graphic, QSize(24, 16), 1.0, QPoint(2, 3));
+    EXPECT_EQ(repaint.failure, "");
+    EXPECT_EQ(repaint.target, first.target);
+    EXPECT_EQ(watcher.Count(TProgressStage::psStarting), 1);
+}
 
 // ---- Progress ----------------------------------------------------------------
 
@@ -507,7 +586,8 @@ struct ThrowCase {
 class ThrowingProgress : public testing::TestWithParam<ThrowCase> { };
 
 // The handler throws from inside libjpeg's progress monitor, on the second
-// running report, by which time the first scanlines are in the bitmap.
+// running report, by which time the first scanlines are in the bitmap; the
+// rows never reached are drawn as a new bitmap shows them.
 TEST_P(ThrowingProgress, StopsAndKeepsRowsDone)
 {
     const ThrowCase& c = GetParam();
@@ -526,7 +606,9 @@ TEST_P(ThrowingProgress, StopsAndKeepsRowsDone)
             c.raise();
     };
 
-    EXPECT_EQ(failureOf([&] { (void)graphic.Bitmap(); }), c.escapes);
+    // Decoded by the paint, which shows what it decoded whatever escapes.
+    const Drawn drawn = drawOnto(graphic, QSize(8, 200), 1.0, QPoint(0, 0));
+    EXPECT_EQ(drawn.failure, c.escapes);
 
     EXPECT_EQ(watcher.reports.back().stage, TProgressStage::psEnding);
     EXPECT_EQ(watcher.reports.back().percentDone, 0);
@@ -535,6 +617,7 @@ TEST_P(ThrowingProgress, StopsAndKeepsRowsDone)
     const std::uint8_t* rgb = expected.samples.data();
     EXPECT_EQ(rgbAt(bitmap, 0, 0), (std::array<int, 3> { rgb[0], rgb[1], rgb[2] }));
     EXPECT_EQ(rgbAt(bitmap, 0, 199), (std::array<int, 3> { 255, 255, 255 })) << "a row never decoded is white";
+    EXPECT_EQ(firstDifferenceOnDevice(drawn.target, bitmap.Image(), QPoint(0, 0)), "");
     EXPECT_EQ(watcher.Count(TProgressStage::psStarting), 1);
 }
 

@@ -1,4 +1,3 @@
-#include "app/TApplication.h"
 #include "resources/ResourceSet.h"
 #include "ui/TJPEGImage.h"
 #include "ui/Unit1.h"
@@ -38,7 +37,7 @@ TEST_F(LoadPicture, PressLoadsTheStoredPictureAndReadsItsSize)
     ASSERT_NE(Graphic(), nullptr);
     EXPECT_EQ(Graphic()->Width(), 159);
     EXPECT_EQ(Graphic()->Height(), 228);
-    EXPECT_TRUE(shown.empty());
+    EXPECT_TRUE(reported.empty());
 }
 
 TEST_F(LoadPicture, EachPressReplacesTheGraphic)
@@ -77,7 +76,7 @@ std::vector<std::byte> cutBeforeScan()
 struct BadPicture {
     const char* name;
     std::vector<std::byte> picture;
-    const char* message; // shown on the press and again on the repaint
+    const char* message; // reported on the press and again on the repaint
 };
 
 class LoadBadPicture : public LoadPicture, public testing::WithParamInterface<BadPicture> { };
@@ -87,24 +86,24 @@ TEST_P(LoadBadPicture, ReportedOnPressAndPaint)
     const EditedResources resources("JPGIMAGE_1", GetParam().picture);
     Start(resources.Set());
     Form1->Button1->click();
-    ASSERT_EQ(shown.size(), 1U);
-    EXPECT_EQ(shown[0].text, QString::fromLatin1(GetParam().message));
+    ASSERT_EQ(reported.size(), 1U);
+    EXPECT_EQ(reported[0], QString::fromLatin1(GetParam().message));
     ASSERT_NE(Graphic(), nullptr) << "the picture keeps the new graphic";
     EXPECT_EQ(Graphic()->Width(), 0);
     EXPECT_EQ(Graphic()->Height(), 0);
 
     Repaint();
-    ASSERT_EQ(shown.size(), 2U);
-    EXPECT_EQ(shown[1].text, shown[0].text);
+    ASSERT_EQ(reported.size(), 2U);
+    EXPECT_EQ(reported[1], reported[0]);
     Repaint();
-    EXPECT_EQ(shown.size(), 2U) << "a failed graphic is not decoded again";
+    EXPECT_EQ(reported.size(), 2U) << "a failed graphic is not decoded again";
 }
 
 INSTANTIATE_TEST_SUITE_P(, LoadBadPicture,
     testing::Values(
-        BadPicture { "NoStartOfImage", bytes({ 0x89, 'P', 'N', 'G', 0x0D, 0x0A }), "JPEG error #53." },
-        BadPicture { "EndsBeforePicture", bytes({ 0xFF, 0xD8, 0xFF, 0xD9 }), "JPEG error #51." },
-        BadPicture { "CutBeforeTheScan", cutBeforeScan(), "JPEG error #59." }),
+        BadPicture { "NoStartOfImage", bytes({ 0x89, 'P', 'N', 'G', 0x0D, 0x0A }), "JPEG error #53" },
+        BadPicture { "EndsBeforePicture", bytes({ 0xFF, 0xD8, 0xFF, 0xD9 }), "JPEG error #51" },
+        BadPicture { "CutBeforeTheScan", cutBeforeScan(), "JPEG error #59" }),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LoadPicture, ZeroBytesLoadQuietlyAndFailOnTheRepaint)
@@ -112,12 +111,12 @@ TEST_F(LoadPicture, ZeroBytesLoadQuietlyAndFailOnTheRepaint)
     const EditedResources resources("JPGIMAGE_1", std::vector<std::byte> {});
     Start(resources.Set());
     Form1->Button1->click();
-    EXPECT_TRUE(shown.empty());
+    EXPECT_TRUE(reported.empty());
     ASSERT_NE(Graphic(), nullptr);
     EXPECT_EQ(Graphic()->Width(), 0);
     Repaint();
-    ASSERT_EQ(shown.size(), 1U);
-    EXPECT_EQ(shown[0].text, QStringLiteral("JPEG error #42."));
+    ASSERT_EQ(reported.size(), 1U);
+    EXPECT_EQ(reported[0], QStringLiteral("JPEG error #42"));
 }
 
 TEST_F(LoadPicture, MissingPictureLeavesTheEarlierGraphicInPlace)
@@ -134,8 +133,8 @@ TEST_F(LoadPicture, MissingPictureLeavesTheEarlierGraphicInPlace)
     other.Image1->Picture().SetGraphic(loaded);
     const TGraphic* kept = other.Image1->Picture().Graphic();
     other.Button1->click();
-    ASSERT_EQ(shown.size(), 1U);
-    EXPECT_EQ(shown[0].text, QStringLiteral("Resource JpgImage_1 not found."));
+    ASSERT_EQ(reported.size(), 1U);
+    EXPECT_EQ(reported[0], QStringLiteral("Resource JpgImage_1 not found"));
     EXPECT_EQ(other.Image1->Picture().Graphic(), kept);
 }
 

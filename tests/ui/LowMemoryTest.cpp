@@ -2,7 +2,6 @@
 // child process whose address space is capped just above what it has, so
 // that the picture's own allocations are the ones that fail.
 
-#include "app/TApplication.h"
 #include "resources/ResourceSet.h"
 #include "ui/TJPEGImage.h"
 #include "ui/Unit1.h"
@@ -68,7 +67,7 @@ struct LowMemoryCase {
     const char* name;
     std::function<std::vector<std::byte>()> picture;
     rlim_t headroom;
-    const char* message; // shown once; none: the picture is shown
+    const char* message; // reported once; none: the picture is shown
 };
 
 void PrintTo(const LowMemoryCase& c, std::ostream* out)
@@ -115,16 +114,16 @@ protected:
         Form1->Button1->click();
         Repaint();
         const bool dialogExpected = c.message != nullptr;
-        if (shown.size() != (dialogExpected ? 1U : 0U)
-            || (dialogExpected && shown[0].text != QString::fromUtf8(c.message))) {
-            for (const ShownError& error : shown)
-                std::fprintf(stderr, "shown: %s\n", qPrintable(error.text));
+        if (reported.size() != (dialogExpected ? 1U : 0U)
+            || (dialogExpected && reported[0] != QString::fromUtf8(c.message))) {
+            for (const QString& error : reported)
+                std::fprintf(stderr, "reported: %s\n", qPrintable(error));
             return wrongDialogs;
         }
         if (!dialogExpected && !PictureShown())
             return notShown;
         Repaint();
-        if (shown.size() != (dialogExpected ? 1U : 0U))
+        if (reported.size() != (dialogExpected ? 1U : 0U))
             return shownAgain;
         return Form1->isVisible() ? asExpected : windowGone;
     }
@@ -156,12 +155,12 @@ INSTANTIATE_TEST_SUITE_P(, LowMemory,
         // Room for the bitmap, none for a second copy of it for the screen.
         LowMemoryCase { "BitmapOnly", [] { return declaredBig(false); }, bigBitmapBytes + 32 * MiB, nullptr },
         LowMemoryCase { "NoBitmap", [] { return declaredBig(false); }, 48 * MiB,
-            "Not enough memory for a 6000 × 4000 picture." },
+            "Not enough memory for a 6000 × 4000 picture" },
         // A progressive picture's coefficients, held by libjpeg for the whole
         // picture, are the first to find no room.
         LowMemoryCase { "NoLibjpegMemory", [] { return declaredBig(true); }, 48 * MiB,
-            "Not enough memory for a 6000 × 4000 picture." },
-        LowMemoryCase { "NoCopyOfTheBytes", longerThanTheRoomLeft, 24 * MiB, "Out of memory." }),
+            "Not enough memory for a 6000 × 4000 picture" },
+        LowMemoryCase { "NoCopyOfTheBytes", longerThanTheRoomLeft, 24 * MiB, "Out of memory" }),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -1,6 +1,3 @@
-#include "app/ErrorDialog.h"
-#include "app/TApplication.h"
-#include "core/EventGuard.h"
 #include "core/Exceptions.h"
 #include "resources/ResourceSet.h"
 #include "ui/Unit1.h"
@@ -12,11 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QMessageBox>
 #include <QTest>
-#include <QTimer>
 
-#include <new>
 #include <optional>
 #include <vector>
 
@@ -119,7 +113,7 @@ TEST_P(MainWindowKeys, ClickOnPlainEnterAndSpace)
     ShowActive();
     const KeyCase& c = GetParam();
     QTest::keyClick(QApplication::focusWidget(), c.key, c.modifiers);
-    EXPECT_EQ(shown.size(), static_cast<std::size_t>(c.clicks));
+    EXPECT_EQ(reported.size(), static_cast<std::size_t>(c.clicks));
     EXPECT_TRUE(Form1->isVisible());
     EXPECT_EQ(QApplication::focusWidget(), Form1->Button1);
 }
@@ -150,7 +144,7 @@ TEST_F(MainWindow, EveryAutoRepeatedEnterClicks)
     }
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
     QApplication::sendEvent(Form1->Button1, &release);
-    EXPECT_EQ(shown.size(), 3U);
+    EXPECT_EQ(reported.size(), 3U);
 }
 
 TEST_F(MainWindow, MouseClickAndEachHalfOfADoubleClickClick)
@@ -158,8 +152,8 @@ TEST_F(MainWindow, MouseClickAndEachHalfOfADoubleClickClick)
     Start(withoutPicture.Set());
     ShowActive();
     QTest::mouseClick(Form1->Button1, Qt::LeftButton);
-    ASSERT_EQ(shown.size(), 1U);
-    shown.clear();
+    ASSERT_EQ(reported.size(), 1U);
+    reported.clear();
 
     // A double click as the window system delivers it: the second press comes
     // with a double-click event of its own.
@@ -171,7 +165,7 @@ TEST_F(MainWindow, MouseClickAndEachHalfOfADoubleClickClick)
         Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(Form1->Button1, &doubleClick);
     QTest::mouseRelease(Form1->Button1, Qt::LeftButton);
-    EXPECT_EQ(shown.size(), 2U);
+    EXPECT_EQ(reported.size(), 2U);
 }
 
 TEST_F(MainWindow, MissingPictureChangesNothing)
@@ -179,118 +173,9 @@ TEST_F(MainWindow, MissingPictureChangesNothing)
     Start(withoutPicture.Set());
     ShowActive();
     QTest::mouseClick(Form1->Button1, Qt::LeftButton);
-    ASSERT_EQ(shown.size(), 1U);
-    EXPECT_EQ(shown[0].caption, QStringLiteral("Picturedemo"));
-    EXPECT_EQ(shown[0].text, QStringLiteral("Resource JpgImage_1 not found."));
+    ASSERT_EQ(reported.size(), 1U);
+    EXPECT_EQ(reported[0], QStringLiteral("Resource JpgImage_1 not found"));
     EXPECT_EQ(Form1->Image1->Picture().Graphic(), nullptr);
-}
-
-TEST_F(MainWindow, MissingLayoutClearsForm1)
-{
-    EditedResources withoutLayout { "TFORM1", std::nullopt };
-    auto application = std::make_unique<TApplication>(withoutLayout.Set(), QStringLiteral("PictureDemo"));
-    Form1 = reinterpret_cast<TForm1*>(&application); // anything but null
-    try {
-        application->CreateForm(Form1);
-        FAIL() << "the window was created";
-    } catch (const EResNotFound& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("Resource TForm1 not found"));
-    }
-    EXPECT_EQ(Form1, nullptr);
-    EXPECT_EQ(application->MainForm(), nullptr);
-}
-
-class ProbeForm : public TForm1 {
-public:
-    ProbeForm*& reference;
-    bool referencedWhileBuilding { false };
-    explicit ProbeForm(ProbeForm*& ref = probeReference)
-        : reference(ref)
-    {
-    }
-    static inline ProbeForm* probeReference = nullptr;
-
-protected:
-    void BindComponent(const QString& name, QWidget& component) override
-    {
-        referencedWhileBuilding = reference == this;
-        TForm1::BindComponent(name, component);
-    }
-};
-
-TEST_F(MainWindow, ReferenceIsSetBeforeTheLayoutIsRead)
-{
-    auto application = std::make_unique<TApplication>(ResourceSet::Executable(), QStringLiteral("PictureDemo"));
-    application->CreateForm(ProbeForm::probeReference);
-    ASSERT_NE(ProbeForm::probeReference, nullptr);
-    EXPECT_TRUE(ProbeForm::probeReference->referencedWhileBuilding);
-    EXPECT_EQ(application->MainForm(), ProbeForm::probeReference);
-    application.reset();
-    ProbeForm::probeReference = nullptr;
-}
-
-TEST_F(MainWindow, SilentFailuresShowNothingAndOthersShowOnce)
-{
-    Start(ResourceSet::Executable());
-    Application->HandleException(std::make_exception_ptr(EAbort(QStringLiteral("never shown"))));
-    EXPECT_TRUE(shown.empty());
-    Application->HandleException(std::make_exception_ptr(EJPEG(QStringLiteral("JPEG error #53"))));
-    ASSERT_EQ(shown.size(), 1U);
-    EXPECT_EQ(shown[0].text, QStringLiteral("JPEG error #53."));
-}
-
-TEST_F(MainWindow, MemoryRunningOutInAHandlerIsShown)
-{
-    Start(ResourceSet::Executable());
-    GuardEvent([] { throw std::bad_alloc(); });
-    ASSERT_EQ(shown.size(), 1U);
-    EXPECT_EQ(shown[0].text, QStringLiteral("Out of memory."));
-}
-
-TEST(ErrorDialogBox, IsModalAndGivesFocusBack)
-{
-    EditedResources withoutPicture { "JPGIMAGE_1", std::nullopt };
-    TApplication application(withoutPicture.Set(), QStringLiteral("/usr/bin/PictureDemo"));
-    Application = &application;
-    application.SetMainFormOnTaskBar(true);
-    application.CreateForm(Form1);
-    Form1->show();
-    QApplication::setActiveWindow(Form1);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(Form1));
-
-    QString title, text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    QWidget* owner = nullptr;
-    bool modal = false;
-    QList<QAbstractButton*> buttons;
-    int width = 0;
-    QTimer::singleShot(0, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box)
-            return;
-        title = box->windowTitle();
-        text = box->text();
-        icon = box->icon();
-        owner = box->parentWidget();
-        modal = box->isModal();
-        buttons = box->buttons();
-        width = box->width();
-        box->button(QMessageBox::Ok)->click();
-    });
-    QTest::mouseClick(Form1->Button1, Qt::LeftButton);
-
-    EXPECT_EQ(title, QStringLiteral("Picturedemo"));
-    EXPECT_EQ(text, QStringLiteral("Resource JpgImage_1 not found."));
-    EXPECT_EQ(icon, QMessageBox::Critical);
-    EXPECT_EQ(owner, Form1);
-    EXPECT_TRUE(modal);
-    ASSERT_EQ(buttons.size(), 1);
-    // A short message leaves the box as narrow as the window manager allows
-    // for the caption, and no narrower.
-    EXPECT_GE(width, CaptionRoom(title));
-    EXPECT_TRUE(QTest::qWaitForWindowActive(Form1));
-    EXPECT_EQ(QApplication::focusWidget(), Form1->Button1);
-    Form1 = nullptr;
 }
 
 }

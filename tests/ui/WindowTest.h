@@ -1,6 +1,8 @@
 #pragma once
 
-#include "app/TApplication.h"
+#include "core/EventGuard.h"
+#include "core/Failure.h"
+#include "resources/ResourceSet.h"
 #include "ui/Unit1.h"
 
 #include <gtest/gtest.h>
@@ -11,36 +13,35 @@
 #include <memory>
 #include <vector>
 
-struct ShownError {
-    QString caption;
-    QString text;
-};
-
-// A fresh application object and main window per test, showing errors to a
-// list instead of a modal box.
+// A fresh main window per test, made as the application makes it: Form1
+// refers to it from before its layout is read until the test ends. The
+// failures that reach the event guard and would be shown are kept, as they
+// say it, in `reported`, instead of going to a dialog.
 class WindowTest : public testing::Test {
 protected:
     void Start(const ResourceSet& resources)
     {
-        m_application = std::make_unique<TApplication>(resources, QStringLiteral("/usr/bin/PictureDemo"));
-        Application = m_application.get();
-        m_application->SetMainFormOnTaskBar(true);
-        m_application->SetErrorPresenter([this](const QString& caption, const QString& text) {
-            shown.push_back({ caption, text });
+        SetExceptionSink([this](std::exception_ptr failure) {
+            const Failure reportedFailure = Failure::Of(failure);
+            if (reportedFailure.IsShown())
+                reported.push_back(reportedFailure.message);
         });
-        m_application->CreateForm(Form1);
-        Form1->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(Form1));
+        m_form = std::make_unique<TForm1>();
+        Form1 = m_form.get();
+        m_form->CreateFromLayout(resources, ScreenMetrics::Primary());
+        m_form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_form.get()));
     }
 
     void TearDown() override
     {
-        m_application.reset();
+        m_form.reset();
         Form1 = nullptr;
+        SetExceptionSink({});
     }
 
-    std::vector<ShownError> shown;
+    std::vector<QString> reported;
 
 private:
-    std::unique_ptr<TApplication> m_application;
+    std::unique_ptr<TForm1> m_form;
 };

@@ -119,6 +119,44 @@ start_program() {
     _started+=("$PROGRAM_PID")
 }
 
+# start_counted EXECUTABLE [ARG...] — start_program, with libjpeg's header
+# reads and decodes counted from outside the program: a library preloaded
+# into it logs each call to JPEG_CALLS.
+start_counted() {
+    JPEG_CALLS=$TEST_TMP/jpeg-calls.$((_runs + 1))
+    # AddressSanitizer wants its own runtime loaded first; the counter, which
+    # only passes calls on, may come before it.
+    start_program env LD_PRELOAD="$PICTUREDEMO_TESTS/libJpegCallCounter.so" JPEG_CALL_LOG="$JPEG_CALLS" \
+        ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" "$@"
+}
+
+# jpeg_calls FUNCTION — how often the program started by start_counted has
+# called libjpeg's FUNCTION so far.
+jpeg_calls() {
+    [[ -f $JPEG_CALLS ]] || {
+        echo 0
+        return
+    }
+    grep -cx "$1" "$JPEG_CALLS" || true
+}
+
+# expect_jpeg_calls WHEN HEADERS DECODES — so many header reads
+# (jpeg_read_header) and decodes (jpeg_start_decompress) so far.
+expect_jpeg_calls() {
+    local headers decodes
+    headers=$(jpeg_calls jpeg_read_header)
+    decodes=$(jpeg_calls jpeg_start_decompress)
+    [[ $headers == "$2" && $decodes == "$3" ]] ||
+        fail "$1: $headers header read(s) and $decodes decode(s), expected $2 and $3"
+}
+
+# wait_jpeg_calls FUNCTION COUNT — until the program has called libjpeg's
+# FUNCTION COUNT times.
+wait_jpeg_calls() {
+    wait_until "$LIMIT" "call $2 of $1" _jpeg_calls_reached "$1" "$2"
+}
+_jpeg_calls_reached() { (($(jpeg_calls "$1") >= $2)); }
+
 _forget() {
     local pid kept=()
     for pid in "${_started[@]}"; do
@@ -262,14 +300,54 @@ screenshot() {
     "$IMPORT" -silent -window "$1" "png:$2"
 }
 
-# wait_painted ID FILE — a screenshot of the window once it is drawn: the
-# button is on it and a second look shows the same.
+# wait_painted ID FILE [BUTTON_GEOMETRY] — a screenshot of the window once
+# it is drawn: the button is on it and a second look shows the same.
 wait_painted() {
-    wait_until "$LIMIT" "first paint of window $1" _painted "$1" "$2"
+    wait_until "$LIMIT" "first paint of window $1" _painted "$1" "$2" "${3:-$BUTTON}"
 }
 _painted() {
     screenshot "$1" "$2" && screenshot "$1" "$2.again" || return 1
-    (($(colours "$2" "$BUTTON") > 10)) && [[ $(differing_pixels "$2" "$2.again") == 0 ]]
+    (($(colours "$2" "$3") > 10)) && [[ $(differing_pixels "$2" "$2.again") == 0 ]]
+}
+
+# --- the picture ----------------------------------------------------------------
+
+# reference_decode JPEG OUT — libjpeg's floating-point decode of the file, as
+# the program decodes it, in PPM. A picture that fails after some rows keeps
+# them, as the program does.
+reference_decode() {
+    command -v djpeg >/dev/null || fail "djpeg (libjpeg-turbo-progs) is needed for the reference decode"
+    djpeg -dct float -ppm "$1" >"$2" 2>"$2.stderr" || true
+    [[ -s $2 ]] || fail "no reference decode of $1: $(cat "$2.stderr")"
+}
+
+# What the picture checks below compare, set by the test: REFERENCE (a
+# decode from reference_decode), PICTURE (where the window shows it, as
+# WxH+X+Y in client pixels), PICTURE_AREA (the same for the whole area) and
+# BACKGROUND (the window's colour, "R,G,B").
+
+# picture_matches ID NAME — the window shows the reference in the picture's
+# place; leaves the screenshot in $TEST_TMP/NAME.png and the count of
+# differing pixels in $TEST_TMP/NAME.diff.
+picture_matches() {
+    local shot=$TEST_TMP/$2.png
+    screenshot "$1" "$shot"
+    crop "$shot" "$PICTURE" "$TEST_TMP/$2.picture.png"
+    differing_pixels "$REFERENCE" "$TEST_TMP/$2.picture.png" >"$TEST_TMP/$2.diff"
+    [[ $(cat "$TEST_TMP/$2.diff") == 0 ]]
+}
+
+# expect_picture ID NAME WHEN — waits for the paint, then checks the whole
+# picture area: the reference, with the background around it.
+expect_picture() {
+    local limit_end=$(($(date +%s%N) + LIMIT * 1000000000))
+    until picture_matches "$1" "$2"; do
+        (($(date +%s%N) < limit_end)) ||
+            fail "$3: the picture at $PICTURE differs from the reference decode in $(cat "$TEST_TMP/$2.diff") pixels (screenshot $2.png)"
+        sleep 0.05
+    done
+    expect_uniform "$TEST_TMP/$2.png" "$PICTURE_AREA" "$BACKGROUND" \
+        "$3: picture area around the picture" "$PICTURE"
 }
 
 # title_bar ID FILE — the window manager's title bar over the window ID, as
@@ -333,20 +411,21 @@ expect_uniform() {
 
 # --- a server of the test's own -------------------------------------------------
 
-# start_private_server [DEPTH] — another X server, this test's own and without
-# a window manager, for a test that takes the server away from a program (the
-# one run-in-xvfb started must outlive the test) or needs a screen of another
-# depth (24 bits per pixel unless given). Sets PRIVATE_SERVER_PID and
-# PRIVATE_DISPLAY (":N").
+# start_private_server [DEPTH [DPI]] — another X server, this test's own and
+# without a window manager, for a test that takes the server away from a
+# program (the one run-in-xvfb started must outlive the test) or needs a
+# screen of another depth (24 bits per pixel unless given) or resolution
+# (96 dpi unless given). Sets PRIVATE_SERVER_PID and PRIVATE_DISPLAY (":N").
 start_private_server() {
-    local depth=${1:-24} fifo display
+    local depth=${1:-24} dpi=${2:-96} fifo display
     fifo=$(mktemp -u "$TEST_TMP/displayfd.XXXXXX")
     mkfifo "$fifo"
     # -noreset: a server resets whenever its last client leaves, and refuses
-    # connections meanwhile; the tests' own searches (xdotool, xwininfo) come
-    # and go while the program starts, and one that left just before the
-    # program connected made its connection fail.
-    Xvfb -displayfd 3 -screen 0 "1024x768x$depth" -dpi 96 -nolisten tcp -noreset \
+    # connections meanwhile (the tests' own searches, xdotool and xwininfo,
+    # come and go while the program starts: one that left just before the
+    # program connected made its connection fail); and Qt takes the screen's
+    # resolution from the Xft.dpi resource, which a reset clears.
+    Xvfb -displayfd 3 -screen 0 "1600x1200x$depth" -dpi "$dpi" -nolisten tcp -noreset \
         3>"$fifo" >>"$TEST_TMP/private-xvfb.log" 2>&1 &
     PRIVATE_SERVER_PID=$!
     # Out of the shell's job table: its end by a signal is the test's doing,
@@ -357,6 +436,10 @@ start_private_server() {
         fail "no private X server within ${LIMIT}s: $(cat "$TEST_TMP/private-xvfb.log")"
     fi
     PRIVATE_DISPLAY=:$display
+    if [[ $dpi != 96 ]]; then
+        xrdb -display "$PRIVATE_DISPLAY" -nocpp -merge <<<"Xft.dpi: $dpi" ||
+            fail "cannot set Xft.dpi on $PRIVATE_DISPLAY"
+    fi
 }
 
 # stop_private_server SIGNAL — ends it with SIGNAL and waits for it to go. A

@@ -9,44 +9,19 @@
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 
-command -v djpeg >/dev/null || fail "djpeg (libjpeg-turbo-progs) is needed for the reference decode"
-reference=$TEST_TMP/reference.ppm
-djpeg -dct float -ppm "$SOURCE_DIR/resources/data/JpgImage_1.jpg" >"$reference"
-reference_size=$("$CONVERT" "$reference" -format '%wx%h' info:)
+REFERENCE=$TEST_TMP/reference.ppm
+reference_decode "$SOURCE_DIR/resources/data/JpgImage_1.jpg" "$REFERENCE"
+reference_size=$("$CONVERT" "$REFERENCE" -format '%wx%h' info:)
 [[ $reference_size == "${PICTURE%%+*}" ]] ||
     fail "reference decode is $reference_size, the test expects ${PICTURE%%+*}"
-
-# picture_matches ID NAME — the window shows the reference in the picture's
-# place; leaves the screenshot in $TEST_TMP/NAME.png and the count of
-# differing pixels in $TEST_TMP/NAME.diff.
-picture_matches() {
-    local shot=$TEST_TMP/$2.png
-    screenshot "$1" "$shot"
-    crop "$shot" "$PICTURE" "$TEST_TMP/$2.picture.png"
-    differing_pixels "$reference" "$TEST_TMP/$2.picture.png" >"$TEST_TMP/$2.diff"
-    [[ $(cat "$TEST_TMP/$2.diff") == 0 ]]
-}
-
-# expect_picture ID NAME WHEN — waits for the paint, then checks the whole
-# picture area: the reference, with the background around it.
-expect_picture() {
-    local limit_end=$(($(date +%s%N) + LIMIT * 1000000000))
-    until picture_matches "$1" "$2"; do
-        (($(date +%s%N) < limit_end)) ||
-            fail "$3: the picture area differs from the reference decode in $(cat "$TEST_TMP/$2.diff") of $((159 * 228)) pixels (screenshot $2.png)"
-        sleep 0.05
-    done
-    expect_uniform "$TEST_TMP/$2.png" "$PICTURE_AREA" "$background" \
-        "$3: picture area around the picture" "$PICTURE"
-}
 
 start_session() {
     start_program "$PROGRAM"
     form=$(wait_for_window "$PROGRAM_PID" Form1)
     wait_active "$form"
     wait_painted "$form" "$TEST_TMP/before.png"
-    background=$(pixel "$TEST_TMP/before.png" 0 0)
-    expect_uniform "$TEST_TMP/before.png" "$PICTURE_AREA" "$background" "picture area before the press"
+    BACKGROUND=$(pixel "$TEST_TMP/before.png" 0 0)
+    expect_uniform "$TEST_TMP/before.png" "$PICTURE_AREA" "$BACKGROUND" "picture area before the press"
 }
 
 end_session() {

@@ -89,24 +89,16 @@ wl_key() {
     wtype -s 500 -k "$1"
 }
 
-# wl_screenshot ID FILE [SCALE] — the window's content as the output shows
-# it, in device pixels at the output's SCALE (1 unless given).
-wl_screenshot() {
-    wl_window "$1"
-    grim -s "${3:-1}" -g "$WL_X,$WL_Y ${WL_WIDTH}x$WL_HEIGHT" "$2"
-}
+# The output's scale, as wl_set_scale last set it.
+WL_SCALE=1
 
-# wl_wait_painted ID FILE [SCALE] — a screenshot of the window once it is
-# drawn: the button is on it and a second look shows the same.
-wl_wait_painted() {
-    wait_until "$LIMIT" "first paint of window $1" _wl_painted "$@"
-}
-_wl_painted() {
-    local scale=${3:-1} w h x y
-    wl_screenshot "$1" "$2" "$scale" && wl_screenshot "$1" "$2.again" "$scale" || return 1
-    IFS='x+' read -r w h x y <<<"$BUTTON"
-    (($(colours "$2" "$((w * scale))x$((h * scale))+$((x * scale))+$((y * scale))") > 10)) &&
-        [[ $(differing_pixels "$2" "$2.again") == 0 ]]
+# screenshot ID FILE — the window's content as the output shows it, in
+# device pixels at the output's scale. It stands in for lib.sh's X11 one, so
+# that lib.sh's checks of the paint and the picture (wait_painted,
+# expect_picture, ...) look at the compositor's output.
+screenshot() {
+    wl_window "$1"
+    grim -s "$WL_SCALE" -g "$WL_X,$WL_Y ${WL_WIDTH}x$WL_HEIGHT" "$2"
 }
 
 # wl_set_scale SCALE — the output's scale, its mode grown with it so that it
@@ -114,6 +106,15 @@ _wl_painted() {
 # to its width); windows shown later open at that scale.
 wl_set_scale() {
     swaymsg -q output HEADLESS-1 mode "$((1024 * $1))x$((768 * $1))" scale "$1"
+    WL_SCALE=$1
+}
+
+# device GEOMETRY — a geometry of logical pixels (WxH+X+Y) in device pixels
+# at the output's scale.
+device() {
+    local w h x y
+    IFS='x+' read -r w h x y <<<"$1"
+    echo "$((w * WL_SCALE))x$((h * WL_SCALE))+$((x * WL_SCALE))+$((y * WL_SCALE))"
 }
 
 # --- a compositor of the test's own ---------------------------------------------

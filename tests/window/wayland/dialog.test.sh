@@ -50,7 +50,7 @@ for press in pointer Return space; do
     [[ -n $main && -n $child ]] || fail "$press: no xdg_toplevel titled Form1 ($main) and $CAPTION ($child) in the protocol log"
     grep -q -- "-> xdg_toplevel@$child.set_parent(xdg_toplevel@$main)" "$PROGRAM_STDERR" ||
         fail "$press: the dialog (xdg_toplevel@$child) does not name the main window (xdg_toplevel@$main) as its parent"
-    wl_screenshot "$dialog" "$TEST_TMP/dialog.png"
+    screenshot "$dialog" "$TEST_TMP/dialog.png"
     (($(colours "$TEST_TMP/dialog.png") > 10)) || fail "$press: the dialog is not drawn"
 
     # Modal: the main window's button takes no click while the dialog is up.

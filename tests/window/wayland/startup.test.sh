@@ -37,7 +37,7 @@ for case in "${cases[@]}"; do
 
     # Drawn: the whole client area but the button, the empty picture area
     # included, is the window's background.
-    wl_wait_painted "$window" "$TEST_TMP/start.png"
+    wait_painted "$window" "$TEST_TMP/start.png"
     background=$(pixel "$TEST_TMP/start.png" 0 0)
     expect_uniform "$TEST_TMP/start.png" "${CLIENT_SIZE}+0+0" "$background" \
         "$what: client area around the button" "$BUTTON"
