@@ -27,7 +27,9 @@ int CaptionRoom(const QString& caption)
     // X11 window managers draw titles in a bold font of about 12 points
     // (icewm, xfwm4 and metacity do by default) and none tells its clients
     // which; Qt's own allowance, its title font plus 50 pixels, leaves a
-    // short box's caption cut ("Pictured…").
+    // short box's caption cut ("Pictured…"). Wayland compositors that draw
+    // title bars (sway) use fonts of that size or smaller, and Qt's own
+    // decorations, where a compositor draws none, a smaller one.
     QFont font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
     font.setBold(true);
     if (font.pointSizeF() < 12)

@@ -10,7 +10,8 @@
 namespace {
 
 // X11 measures windows in 16 bits; a control outside that range could not be
-// placed at all.
+// placed at all. Wayland's 32 bits would allow more: the bound holds on every
+// platform, so that a layout opens alike on both.
 constexpr int coordinateLimit = 32767;
 
 const StoredProperties<ControlBounds> boundsProperties {

@@ -17,6 +17,9 @@
 #include <optional>
 #include <vector>
 
+// The screen as Qt reports it, whichever its platform: the depth that decides
+// the refusal of a screen Qt cannot paint on comes from X11's visual there
+// and is 32 on every Wayland compositor.
 ScreenMetrics ScreenMetrics::Primary()
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
@@ -48,7 +51,8 @@ struct FormDesign {
     int textHeight { 13 };
 };
 
-// As for controls, X11's 16-bit sizes bound the window's.
+// As for controls, X11's 16-bit sizes bound the window's, on every platform,
+// so that a layout opens alike under X11 and Wayland.
 constexpr int sizeLimit = 32767;
 
 const StoredProperties<FormDesign> formProperties {
