@@ -184,7 +184,7 @@ DisplayConnection::~DisplayConnection()
 {
     alarm(0);
     setAlarmHandler(SIG_DFL);
-    qInstallMessageHandler(nullptr);
+    qInstallMessageHandler(watch->previous);
 }
 
 void DisplayConnection::Connected()

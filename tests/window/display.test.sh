@@ -10,18 +10,6 @@ source "$(dirname "$0")/lib.sh"
 
 main_display=$DISPLAY
 
-# expect_refusal WHAT TEXT — the last run ended with status 1 and one line
-# on standard error that holds TEXT.
-expect_refusal() {
-    expect_exit "$PROGRAM_PID" 1
-    if [[ $(wc -l <"$PROGRAM_STDERR") != 1 ]] || ! grep -qF -- "$2" "$PROGRAM_STDERR"; then
-        fail "$1: standard error is not one line saying \"$2\":
-$(cat "$PROGRAM_STDERR")"
-    fi
-    ! grep -qi reinstall "$PROGRAM_STDERR" || fail "$1: Qt's advice on standard error"
-    note "$1: exit status 1, \"$(cat "$PROGRAM_STDERR")\""
-}
-
 # --- No display: none set, or one nobody answers on (display numbers far
 # above any server's).
 #     what                   | environment                     | text
@@ -31,12 +19,7 @@ cases=(
     "X11 forced, no DISPLAY  |-u DISPLAY QT_QPA_PLATFORM=xcb   |no X display is set"
     "X11 forced, :64999      |DISPLAY=:64999 QT_QPA_PLATFORM=xcb|cannot open the X display :64999"
 )
-for case in "${cases[@]}"; do
-    IFS='|' read -r what environment text <<<"$case"
-    read -r -a environment <<<"$environment"
-    start_program env "${environment[@]}" "$PROGRAM"
-    expect_refusal "${what%"${what##*[! ]}"}" "$text"
-done
+expect_refusals "${cases[@]}"
 
 # --- Screens of other depths, on a server of the test's own.
 #     depth  outcome

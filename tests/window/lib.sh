@@ -194,6 +194,31 @@ expect_exit() {
 $(cat "$PROGRAM_STDERR" 2>/dev/null)"
 }
 
+# expect_refusal WHAT TEXT [SECONDS] — the last run ended with status 1 and
+# one line on standard error that holds TEXT, not Qt's abort or its advice.
+expect_refusal() {
+    expect_exit "$PROGRAM_PID" 1 "${3:-$LIMIT}"
+    if [[ $(wc -l <"$PROGRAM_STDERR") != 1 ]] || ! grep -qF -- "$2" "$PROGRAM_STDERR"; then
+        fail "$1: standard error is not one line saying \"$2\":
+$(cat "$PROGRAM_STDERR")"
+    fi
+    ! grep -qi reinstall "$PROGRAM_STDERR" || fail "$1: Qt's advice on standard error"
+    note "$1: exit status 1, \"$(cat "$PROGRAM_STDERR")\""
+}
+
+# expect_refusals CASE... — for each "WHAT | ENVIRONMENT | TEXT", the program
+# started with the ENVIRONMENT's changes (as env takes them: -u NAME first,
+# then NAME=VALUE) refuses as expect_refusal checks.
+expect_refusals() {
+    local case what environment text
+    for case in "$@"; do
+        IFS='|' read -r what environment text <<<"$case"
+        read -r -a environment <<<"$environment"
+        start_program env "${environment[@]}" "$PROGRAM"
+        expect_refusal "${what%"${what##*[! ]}"}" "$text"
+    done
+}
+
 # --- windows --------------------------------------------------------------------
 
 # visible_windows PID TITLE — ids of the process's mapped windows whose title

@@ -15,18 +15,6 @@ set -euo pipefail
 source "$(dirname "$0")/../lib.sh"
 source "$WINDOW_TESTS_DIR/wayland.sh"
 
-# expect_one_line WHAT TEXT — the last run ended with status 1 and one line on
-# standard error that holds TEXT.
-expect_one_line() {
-    expect_exit "$PROGRAM_PID" 1
-    if [[ $(wc -l <"$PROGRAM_STDERR") != 1 ]] || ! grep -qF -- "$2" "$PROGRAM_STDERR"; then
-        fail "$1: standard error is not one line saying \"$2\":
-$(cat "$PROGRAM_STDERR")"
-    fi
-    ! grep -qi reinstall "$PROGRAM_STDERR" || fail "$1: Qt's advice on standard error"
-    note "$1: exit status 1, \"$(cat "$PROGRAM_STDERR")\""
-}
-
 # fake_socket NAME MODE — a listening socket in the runtime directory that is
 # no compositor: MODE "nonsense" answers with text that is not Wayland's
 # protocol, "silent" never answers.
@@ -59,23 +47,13 @@ cases=(
     "a socket answering nonsense    |-u DISPLAY WAYLAND_DISPLAY=not-a-compositor           |cannot open the Wayland display not-a-compositor: the connection broke"
     "a platform not installed       |QT_QPA_PLATFORM=no-such-platform                      |no Qt platform plugin \"no-such-platform\" is installed"
 )
-for case in "${cases[@]}"; do
-    IFS='|' read -r what environment text <<<"$case"
-    read -r -a environment <<<"$environment"
-    start_program env "${environment[@]}" "$PROGRAM"
-    expect_one_line "${what%"${what##*[! ]}"}" "$text"
-done
+expect_refusals "${cases[@]}"
 
 # A socket that never answers holds Qt in its first round trip: the program
 # gives up after its own bound, and the wait here allows for that bound.
 start_program env -u DISPLAY WAYLAND_DISPLAY=never-answers "$PROGRAM"
-wait_for_exit "$PROGRAM_PID" $((30 + LIMIT))
-((EXIT_STATUS == 1)) || fail "a socket that never answers: exit status $EXIT_STATUS, expected 1"
-PROGRAM_PID=
-grep -qF "cannot open the Wayland display never-answers: no answer within 30 s" "$PROGRAM_STDERR" &&
-    [[ $(wc -l <"$PROGRAM_STDERR") == 1 ]] || fail "a socket that never answers: standard error is not the one line expected:
-$(cat "$PROGRAM_STDERR")"
-note "a socket that never answers: exit status 1, \"$(cat "$PROGRAM_STDERR")\""
+expect_refusal "a socket that never answers" "cannot open the Wayland display never-answers: no answer within 30 s" \
+    $((30 + LIMIT))
 
 # --- The compositor going away while the window is up.
 without_picture=$(test_program PictureDemoWithoutPicture)
@@ -98,6 +76,6 @@ for case in "${cases[@]}"; do
         SWAYSOCK=$COMPOSITOR_IPC wl_wait_for_window "$PROGRAM_PID" Form1 >/dev/null
     fi
     stop_private_compositor "$signal"
-    expect_one_line "compositor ended by SIG$signal while $state" "lost the connection to the Wayland display $PRIVATE_COMPOSITOR"
+    expect_refusal "compositor ended by SIG$signal while $state" "lost the connection to the Wayland display $PRIVATE_COMPOSITOR"
 done
 note "passed"
