@@ -1,4 +1,4 @@
-# shellcheck shell=bash
+# shellcheck shell=bash disable=SC2034  # the callers use what this sets
 # A private, headless Wayland compositor: sway with one 1024x768 output at
 # scale 1 and no XWayland, and wayvnc, which gives its seat the pointer and
 # keyboard that a headless seat lacks. Sourced by the Wayland window tests
@@ -11,7 +11,7 @@
 # reason in COMPOSITOR_PROBLEM.
 start_compositor() {
     local dir=$1 limit=$2
-    COMPOSITOR_PID= COMPOSITOR_VNC_PID= COMPOSITOR_SOCKET= COMPOSITOR_IPC= COMPOSITOR_PROBLEM=
+    COMPOSITOR_PID='' COMPOSITOR_VNC_PID='' COMPOSITOR_SOCKET='' COMPOSITOR_IPC='' COMPOSITOR_PROBLEM=
     COMPOSITOR_LOG=$dir/sway.log
     mkdir -m 700 "$dir" "$dir/runtime" "$dir/home"
 

@@ -110,11 +110,13 @@ wait_until() {
 # --- processes ----------------------------------------------------------------
 
 # start_program EXECUTABLE [ARG...] — starts it in the background and sets
-# PROGRAM_PID and PROGRAM_STDERR (the file its standard error goes to).
+# PROGRAM_PID, PROGRAM_STDOUT and PROGRAM_STDERR (the files its standard
+# output and error go to).
 start_program() {
     _runs=$((_runs + 1))
+    PROGRAM_STDOUT=$TEST_TMP/run$_runs.stdout
     PROGRAM_STDERR=$TEST_TMP/run$_runs.stderr
-    "$@" >"$TEST_TMP/run$_runs.stdout" 2>"$PROGRAM_STDERR" &
+    "$@" >"$PROGRAM_STDOUT" 2>"$PROGRAM_STDERR" &
     PROGRAM_PID=$!
     _started+=("$PROGRAM_PID")
 }

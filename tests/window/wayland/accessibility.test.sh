@@ -8,7 +8,7 @@ source "$(dirname "$0")/../lib.sh"
 
 start_program env QT_QPA_PLATFORM=wayland "$PICTUREDEMO_TESTS/ui_tests" --gtest_filter='Accessibility*' --gtest_brief=1
 wait_for_exit "$PROGRAM_PID" $((2 * LIMIT))
-output=$(cat "$TEST_TMP/run$_runs.stdout" "$PROGRAM_STDERR")
+output=$(cat "$PROGRAM_STDOUT" "$PROGRAM_STDERR")
 ((EXIT_STATUS == 0)) || fail "the accessibility tests failed on Wayland (status $EXIT_STATUS):
 $output"
 passed=$(sed -n 's/^\[  PASSED  \] \([0-9]*\) tests\?\.$/\1/p' <<<"$output")
