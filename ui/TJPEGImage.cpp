@@ -54,8 +54,9 @@ void TJPEGImage::LoadFromStream(TStream& stream)
             m_bitmap = std::make_unique<TBitmap>();
         std::rethrow_exception(InOwnTerms(failure, Width(), Height()));
     }
+    // The picture that holds this graphic asked for a repaint when it took
+    // it, before this load: there is nobody to tell.
     SetPaletteModified(true);
-    Changed();
 }
 
 void TJPEGImage::forgetPicture() noexcept
