@@ -153,8 +153,13 @@ def press_to_pixels(d, decode, row, verdicts):
     def spread(values):
         return f"{min(values) * 1e3:.2f}–{max(values) * 1e3:.2f} ms"
 
+    # Each read of the probe is a round trip to the server, so the polls are
+    # as far apart as the server is busy; what a figure can be off by.
+    intervals = [float(x["press_ms"]) / int(x["polls"]) for x in program + floor + plain_decode
+                 if x.get("press_ms", "none") != "none" and int(x.get("polls", 0)) > 0]
     load_text = " and ".join(", ".join(fields) for fields in loads)
-    return [f"Press to pixels: one click per fresh start, polled every 0.1 ms or so; ranged {spread(t_program)} for "
+    return [f"Press to pixels: one click per fresh start on an active window; the probe read every "
+            f"{statistics.median(intervals):.2f} ms (median) until it changed; ranged {spread(t_program)} for "
             f"PictureDemo, {spread(t_floor)} for the window with a ready QPixmap and {spread(t_decode)} for the one "
             f"decoding at the click; load average before and after: {load_text}."]
 
