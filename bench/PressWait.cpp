@@ -1,8 +1,10 @@
 // Press to pixels as a person feels it: starts a program on the current X
-// display, waits until its window is mapped, its button painted and the
-// program idle, then clicks the button through XTEST (the server takes the
-// click as if from the mouse) and polls a small rectangle of the picture
-// area until its pixels change. Needs a display without a window manager,
+// display, waits until its window is mapped and its button painted, makes
+// the window the active one with the pointer on the button and leaves the
+// program to settle, then clicks the button through XTEST (the server takes
+// the click as if from the mouse) and polls a small rectangle of the picture
+// area until its pixels change, with a pause of --poll-us (default 100)
+// between reads. Needs a display without a window manager,
 // as map_wait does.
 //
 //   press_wait [--settle MS] [--poll-us US] --button X,Y,W,H --probe X,Y,W,H -- PROGRAM [ARGUMENT...]
