@@ -120,7 +120,7 @@ void TJPEGImage::drawKeptBitmap(QPainter& painter, QPoint at)
     if (m_screenCopy.isNull())
         return;
     const qreal ratio = painter.device()->devicePixelRatioF();
-    // Unchanged at every repaint but the first, so the copy stays shared.
+    // The same ratio at every repaint but the first: then this costs nothing.
     m_screenCopy.setDevicePixelRatio(ratio);
     painter.drawImage(QPointF(at) + QPointF(m_screenCopyPart.topLeft()) / ratio, m_screenCopy);
 }
