@@ -229,6 +229,23 @@ void Decode24Into(std::span<const std::uint8_t> jpeg, std::uint8_t* out, std::si
     jpeg_finish_decompress(&d.info);
 }
 
+void Decode32Into(std::span<const std::uint8_t> jpeg, std::uint8_t* out, std::size_t stride, Source source)
+{
+    Decompressor d(jpeg, source);
+    bestQuality(d.info);
+    d.info.quantize_colors = FALSE;
+    // BGRA rather than BGRX: libjpeg-turbo leaves the fourth byte of X
+    // formats to chance, and a screen format wants it opaque.
+    d.info.out_color_space = JCS_EXT_BGRA;
+    jpeg_start_decompress(&d.info);
+    while (d.info.output_scanline < d.info.output_height) {
+        JSAMPROW row = out + d.info.output_scanline * stride;
+        if (jpeg_read_scanlines(&d.info, &row, 1) == 0)
+            break;
+    }
+    jpeg_finish_decompress(&d.info);
+}
+
 namespace {
 
 std::uint64_t mix(std::uint64_t x) noexcept

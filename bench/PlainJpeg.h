@@ -55,6 +55,11 @@ Decoded Decode8(std::span<const std::uint8_t> jpeg, Source source = Source::Whol
 // call as the program reads them; `out` must hold height × stride bytes.
 void Decode24Into(std::span<const std::uint8_t> jpeg, std::uint8_t* out, std::size_t stride, Source source);
 
+// The same decode straight into the 32-bit rows a screen takes (blue, green,
+// red, then 0xFF on a little-endian machine: QImage::Format_RGB32), one row
+// per call; `out` must hold height × stride bytes, stride ≥ width × 4.
+void Decode32Into(std::span<const std::uint8_t> jpeg, std::uint8_t* out, std::size_t stride, Source source);
+
 // A photograph-like picture of that size, compressed at that quality with
 // 2 × 2 chroma subsampling. Its content is made of 512 × 512 tiles, each a
 // small scene of its own (gradient, soft shapes, fine texture, mild noise),

@@ -7,9 +7,11 @@ floor beside them, the ratio and the target with a pass or miss mark.
 RESULTS_DIR holds decode.json, window.json and window-ratio2.json (Google
 Benchmark's JSON; the last at a device pixel ratio of 2),
 soak.json and peak.json (bench_window's own), start-program.txt,
-start-bare.txt and press.txt (map_wait's lines) and start-wayland-program.txt
-and start-wayland-bare.txt (wayland_map_wait.py's). Every figure printed is
-computed from those files; nothing is filled in by hand.
+start-bare.txt and press.txt (map_wait's lines), start-wayland-program.txt
+and start-wayland-bare.txt (wayland_map_wait.py's), pixels-program.txt,
+pixels-floor.txt and pixels-decode.txt (press_wait's lines) and
+pixels-load.txt (the load average before and after those). Every figure
+printed is computed from those files; nothing is filled in by hand.
 """
 
 import json
@@ -38,6 +40,9 @@ SOAK_LIMIT_BYTES = 1 * MIB
 # and the program's own memory.
 PEAK_BITMAP_FACTOR = 1.15
 PEAK_SLACK_BYTES = 80 * MIB
+# Press to pixels against a plain Qt window showing a ready QPixmap plus
+# libjpeg-turbo's own decode of the picture.
+PRESS_TO_PIXELS_LIMIT = 1.10
 
 SECONDS_PER_UNIT = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
 
@@ -100,6 +105,67 @@ def cpu_name():
     except OSError:
         pass
     return platform.processor() or "unknown"
+
+
+def press_to_pixels(d, decode, row, verdicts):
+    """The rows of a click on the real window, timed until the picture's
+    pixels change on the screen, beside the floor: a plain Qt window showing a
+    ready QPixmap, plus libjpeg-turbo decoding the same bytes in the same
+    pieces with the same settings. Returns the lines to print under the
+    table."""
+    program = map_wait_lines(d / "pixels-program.txt")
+    floor = map_wait_lines(d / "pixels-floor.txt")
+    plain_decode = map_wait_lines(d / "pixels-decode.txt")
+    loads = [line.split() for line in (d / "pixels-load.txt").read_text().splitlines() if line.strip()]
+
+    def times(lines):
+        return [float(x["press_ms"]) / 1e3 for x in lines if x.get("press_ms", "none") != "none"]
+
+    def problems(lines):
+        unseen = sum(1 for x in lines if x.get("press_ms", "none") == "none")
+        unstable = sum(1 for x in lines if x.get("stable") == "no")
+        return [text for count, text in ((unseen, f"{unseen} presses never changed the picture"),
+                                         (unstable, f"{unstable} first changes were not the final picture")) if count]
+
+    t_program, t_floor, t_decode = times(program), times(floor), times(plain_decode)
+    if not (t_program and t_floor and t_decode):
+        row("press to pixels (Xvfb, XTEST click)", "not measured", "—", "—", "—", "")
+        verdicts.append(False)
+        return []
+    # The floor drew the same pixels, or it is no floor.
+    digests = {x.get("probe") for x in program + floor + plain_decode if x.get("probe")}
+    found = problems(program) + problems(floor) + problems(plain_decode)
+    if len(digests) != 1:
+        found.append("the programs drew different pixels")
+
+    decode_alone = decode["decode24/embedded/libjpeg-pieces"]["cpu"]
+    median_program = statistics.median(t_program)
+    median_floor = statistics.median(t_floor)
+    floor_total = median_floor + decode_alone
+    r = median_program / floor_total
+    ok = r <= PRESS_TO_PIXELS_LIMIT and not found
+    verdicts.append(ok)
+    row(f"press to pixels, shipped picture (Xvfb, XTEST click, median of {len(t_program)} fresh starts)",
+        time_text(median_program) + "".join(f" ({p})" for p in found),
+        f"{time_text(floor_total)} = {time_text(median_floor)} plain Qt window showing a ready QPixmap "
+        f"+ {time_text(decode_alone)} libjpeg-turbo decode", f"{r:.2f}", f"≤ {PRESS_TO_PIXELS_LIMIT:.2f}", mark(ok))
+    median_decode = statistics.median(t_decode)
+    row(f"press to pixels, shipped picture (Xvfb, XTEST click, median of {len(t_decode)} fresh starts)",
+        time_text(median_program), f"{time_text(median_decode)} plain Qt window decoding with libjpeg-turbo at the click",
+        f"{median_program / median_decode:.2f}", "—", "")
+
+    def spread(values):
+        return f"{min(values) * 1e3:.2f}–{max(values) * 1e3:.2f} ms"
+
+    # Each read of the probe is a round trip to the server, so the polls are
+    # as far apart as the server is busy; what a figure can be off by.
+    intervals = [float(x["press_ms"]) / int(x["polls"]) for x in program + floor + plain_decode
+                 if x.get("press_ms", "none") != "none" and int(x.get("polls", 0)) > 0]
+    load_text = " and ".join(", ".join(fields) for fields in loads)
+    return [f"Press to pixels: one click per fresh start on an active window; the probe read every "
+            f"{statistics.median(intervals):.2f} ms (median) until it changed; ranged {spread(t_program)} for "
+            f"PictureDemo, {spread(t_floor)} for the window with a ready QPixmap and {spread(t_decode)} for the one "
+            f"decoding at the click; load average before and after: {load_text}."]
 
 
 def main(results_dir):
@@ -262,6 +328,8 @@ def main(results_dir):
         f"24-bit bitmap {size_text(bitmap_bytes)}", f"{peak_bytes / bitmap_bytes:.2f}",
         f"≤ {PEAK_BITMAP_FACTOR:.2f} × bitmap + {PEAK_SLACK_BYTES // MIB} MiB = {size_text(limit)}", mark(ok))
 
+    press_notes = press_to_pixels(d, decode, row, verdicts)
+
     load = decode_context.get("load_avg", [])
     print(f"Machine: {cpu_name()}, {os.cpu_count()} cores; {versions['os']}; "
           f"Qt {versions['qt']}, libjpeg-turbo {versions['libjpeg_turbo']}, g++ {versions['gcc']}, Release build")
@@ -309,6 +377,8 @@ def main(results_dir):
           f"{max(float(x['map_ms']) for x in starts_wayland_program):.1f} ms and "
           f"{min(float(x['map_ms']) for x in starts_wayland_bare):.1f}–"
           f"{max(float(x['map_ms']) for x in starts_wayland_bare):.1f} ms under sway.")
+    for note in press_notes:
+        print(note)
 
 
 if __name__ == "__main__":

@@ -4,7 +4,6 @@
 
 #include <QLatin1String>
 
-#include <utility>
 #include <vector>
 
 namespace {
@@ -21,9 +20,16 @@ const StoredProperties<ControlBounds> boundsProperties {
     stored::Integer("Height", &ControlBounds::height, 0, coordinateLimit),
 };
 
-std::vector<std::pair<const char*, TControl& (*)(QWidget*)>>& registeredClasses()
+struct RegisteredClass {
+    const char* name;
+    TControl& (*make)(QWidget* parent);
+};
+
+// Filled by the registrations, as the program's static objects are made: a
+// function's own static exists before the first of them asks for it.
+std::vector<RegisteredClass>& registeredClasses()
 {
-    static std::vector<std::pair<const char*, TControl& (*)(QWidget*)>> classes;
+    static std::vector<RegisteredClass> classes;
     return classes;
 }
 
@@ -31,14 +37,14 @@ std::vector<std::pair<const char*, TControl& (*)(QWidget*)>>& registeredClasses(
 
 void TControl::registerClass(const char* className, Factory factory)
 {
-    registeredClasses().emplace_back(className, factory);
+    registeredClasses().push_back({ className, factory });
 }
 
 TControl* TControl::Create(const QString& className, QWidget* parent)
 {
-    for (const auto& [name, factory] : registeredClasses()) {
-        if (className == QLatin1String(name))
-            return &factory(parent);
+    for (const RegisteredClass& registered : registeredClasses()) {
+        if (className == QLatin1String(registered.name))
+            return &registered.make(parent);
     }
     return nullptr;
 }

@@ -12,7 +12,6 @@ enum class TProgressStage { psStarting, psRunning, psEnding };
 // A picture format that can load itself from a stream and draw itself.
 class TGraphic {
 public:
-    using ChangeHandler = std::function<void()>;
     using ProgressHandler = std::function<void(TProgressStage stage, int percentDone)>;
 
     virtual ~TGraphic() = default;
@@ -37,17 +36,11 @@ public:
     bool PaletteModified() const noexcept { return m_paletteModified; }
     void SetPaletteModified(bool modified) noexcept { m_paletteModified = modified; }
 
-    void SetOnChange(ChangeHandler handler) { m_onChange = std::move(handler); }
     void SetOnProgress(ProgressHandler handler) { m_onProgress = std::move(handler); }
 
 protected:
     TGraphic() = default;
 
-    void Changed()
-    {
-        if (m_onChange)
-            m_onChange();
-    }
     void Progress(TProgressStage stage, int percentDone)
     {
         if (m_onProgress)
@@ -55,7 +48,6 @@ protected:
     }
 
 private:
-    ChangeHandler m_onChange;
     ProgressHandler m_onProgress;
     bool m_paletteModified { false };
 };

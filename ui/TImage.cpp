@@ -10,12 +10,28 @@
 namespace {
 
 // Qt would present a plain widget as a client area; a screen reader should
-// announce the picture area as an image, as it does a label showing a pixmap.
+// announce the picture area as an image, as it does a label showing a pixmap,
+// described by the size of the picture it holds at the moment it is asked.
+class PictureAreaAccessible : public QAccessibleWidget {
+public:
+    explicit PictureAreaAccessible(TImage& image)
+        : QAccessibleWidget(&image, QAccessible::Graphic)
+    {
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Description)
+            return static_cast<const TImage*>(widget())->Description();
+        return QAccessibleWidget::text(t);
+    }
+};
+
 QAccessibleInterface* pictureAreaAccessible(const QString& className, QObject* object)
 {
-    if (className == QLatin1String("TImage") && object && object->isWidgetType())
+    if (auto* image = qobject_cast<TImage*>(object); image && className == QLatin1String("TImage"))
         // Qt's accessibility cache owns and deletes the interface.
-        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Graphic);
+        return new PictureAreaAccessible(*image);
     return nullptr;
 }
 
@@ -35,7 +51,7 @@ TImage::TImage(QWidget* parent)
     }();
     Q_UNUSED(factoryInstalled);
     setAccessibleName(QStringLiteral("Picture"));
-    m_picture.SetOnChange([this] { pictureChanged(); });
+    m_picture.SetOnChange([this] { update(); });
 }
 
 bool TImage::ReadOwnProperty(const LayoutProperty&, QObject&)
@@ -43,29 +59,31 @@ bool TImage::ReadOwnProperty(const LayoutProperty&, QObject&)
     return false;
 }
 
-void TImage::pictureChanged()
+QString TImage::Description() const
 {
-    describePicture();
-    update();
-}
-
-void TImage::describePicture()
-{
-    // Only a picture whose header was read has a size to tell; an empty area
-    // has no description at all.
+    // Only a picture whose header was read has a size to tell.
     const int width = m_picture.Width();
     const int height = m_picture.Height();
-    const QString description = width > 0 && height > 0
-        ? QStringLiteral("%1 × %2 pixels").arg(width).arg(height)
-        : QString();
-    // Qt tells assistive technology of every change, so only real ones are
-    // made.
-    if (description != accessibleDescription())
-        setAccessibleDescription(description);
+    return width > 0 && height > 0 ? QStringLiteral("%1 × %2 pixels").arg(width).arg(height) : QString();
+}
+
+void TImage::announceDescription()
+{
+    // Qt tells assistive technology of every event, so only real changes are
+    // announced.
+    const QString description = Description();
+    if (description == m_announcedDescription)
+        return;
+    m_announcedDescription = description;
+    QAccessibleEvent event(this, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&event);
 }
 
 void TImage::paintEvent(QPaintEvent*)
 {
+    // Every change of picture is followed by a paint: the place to tell
+    // assistive technology what it now shows.
+    announceDescription();
     TGraphic* graphic = m_picture.Graphic();
     if (!graphic)
         return;

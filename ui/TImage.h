@@ -10,9 +10,10 @@
 // Assistive technology sees it as a graphic named "Picture", described by the
 // size of the picture it shows.
 //
-// It shows the whole picture once decoded, never part of one: the picture
-// decodes while it is drawn, when nothing else can be painted. Of the stored
-// layout it takes only its bounds; every other setting keeps its default.
+// It shows the picture once decoded, all at once: the picture decodes while
+// it is drawn, when nothing else can be painted; a decode that fails shows
+// the rows it reached. Of the stored layout it takes only its bounds; every
+// other setting keeps its default.
 class TImage : public QWidget, public TControl {
     Q_OBJECT
 
@@ -24,13 +25,17 @@ public:
     TPicture& Picture() noexcept { return m_picture; }
     const TPicture& Picture() const noexcept { return m_picture; }
 
+    // For assistive technology: "W × H pixels" once the picture's header is
+    // read, empty otherwise.
+    QString Description() const;
+
 protected:
     bool ReadOwnProperty(const LayoutProperty& property, QObject& form) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void pictureChanged();
-    void describePicture();
+    void announceDescription();
 
     TPicture m_picture;
+    QString m_announcedDescription;
 };

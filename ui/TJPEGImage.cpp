@@ -54,8 +54,9 @@ void TJPEGImage::LoadFromStream(TStream& stream)
             m_bitmap = std::make_unique<TBitmap>();
         std::rethrow_exception(InOwnTerms(failure, Width(), Height()));
     }
+    // The picture that holds this graphic asked for a repaint when it took
+    // it, before this load: there is nobody to tell.
     SetPaletteModified(true);
-    Changed();
 }
 
 void TJPEGImage::forgetPicture() noexcept
@@ -119,7 +120,7 @@ void TJPEGImage::drawKeptBitmap(QPainter& painter, QPoint at)
     if (m_screenCopy.isNull())
         return;
     const qreal ratio = painter.device()->devicePixelRatioF();
-    // Unchanged at every repaint but the first, so the copy stays shared.
+    // The same ratio at every repaint but the first: then this costs nothing.
     m_screenCopy.setDevicePixelRatio(ratio);
     painter.drawImage(QPointF(at) + QPointF(m_screenCopyPart.topLeft()) / ratio, m_screenCopy);
 }

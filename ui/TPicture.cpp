@@ -6,16 +6,20 @@ void TPicture::SetGraphic(const TGraphic* source)
     if (source) {
         fresh = source->NewOfSameClass();
         fresh->AssignData(*source);
-        fresh->SetOnChange([this] { changed(); });
-        fresh->SetOnProgress([this](TProgressStage stage, int percentDone) {
-            if (m_onProgress)
-                m_onProgress(stage, percentDone);
-        });
+        fresh->SetOnProgress(m_onProgress);
     }
     // The old graphic goes only once its replacement exists, so a failure
     // above leaves the picture as it was.
     m_graphic = std::move(fresh);
-    changed();
+    if (m_onChange)
+        m_onChange();
+}
+
+void TPicture::SetOnProgress(ProgressHandler handler)
+{
+    m_onProgress = std::move(handler);
+    if (m_graphic)
+        m_graphic->SetOnProgress(m_onProgress);
 }
 
 int TPicture::Width() const noexcept
@@ -26,10 +30,4 @@ int TPicture::Width() const noexcept
 int TPicture::Height() const noexcept
 {
     return m_graphic ? m_graphic->Height() : 0;
-}
-
-void TPicture::changed()
-{
-    if (m_onChange)
-        m_onChange();
 }

@@ -5,8 +5,9 @@
 #include <functional>
 #include <memory>
 
-// Holds at most one graphic and owns it, telling its owner control when the
-// graphic changes so that the control can repaint.
+// Holds at most one graphic and owns it, telling its owner control when it
+// takes a new one, so that the control can repaint. The graphic reports its
+// progress to the owner's progress handler directly.
 class TPicture {
 public:
     using ChangeHandler = std::function<void()>;
@@ -26,11 +27,9 @@ public:
     int Height() const noexcept;
 
     void SetOnChange(ChangeHandler handler) { m_onChange = std::move(handler); }
-    void SetOnProgress(ProgressHandler handler) { m_onProgress = std::move(handler); }
+    void SetOnProgress(ProgressHandler handler);
 
 private:
-    void changed();
-
     std::unique_ptr<TGraphic> m_graphic;
     ChangeHandler m_onChange;
     ProgressHandler m_onProgress;

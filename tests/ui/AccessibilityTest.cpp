@@ -147,8 +147,7 @@ TEST_F(Accessibility, DescriptionFollowsEveryChangeOfPicture)
     picture.Graphic()->LoadFromStream(stream);
     EXPECT_EQ(PictureArea()->text(QAccessible::Description), QStringLiteral("334 × 39 pixels"));
 
-    // Drawing decodes the picture, which reports a change of its own; the
-    // description must survive it unchanged.
+    // Drawing decodes the picture; the description stays as it is.
     Form1->Image1->repaint();
     EXPECT_EQ(PictureArea()->text(QAccessible::Description), QStringLiteral("334 × 39 pixels"));
 }

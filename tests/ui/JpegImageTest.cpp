@@ -32,16 +32,14 @@ struct Report {
     Clock::time_point at;
 };
 
-// What a graphic told its owner while a test watched it. `onProgress` lets a
+// What a graphic reported of its progress while a test watched it. `onProgress` lets a
 // test act inside a report (sleep, or throw) after it has been recorded.
 struct Watcher {
     std::vector<Report> reports;
-    int changes { 0 };
     std::function<void(const Report&)> onProgress;
 
     void Watch(TGraphic& graphic)
     {
-        graphic.SetOnChange([this] { ++changes; });
         graphic.SetOnProgress([this](TProgressStage stage, int percentDone) {
             reports.push_back({ stage, percentDone, Clock::now() });
             if (onProgress)
@@ -121,7 +119,6 @@ TEST_P(JpegHeader, IsReadOnLoadWithoutDecoding)
     EXPECT_EQ(graphic.ProgressiveEncoding(), c.progressive);
     EXPECT_FALSE(graphic.Empty());
     EXPECT_TRUE(graphic.PaletteModified());
-    EXPECT_EQ(watcher.changes, 1);
     EXPECT_TRUE(watcher.reports.empty()) << "loading decoded the picture";
 }
 
@@ -199,8 +196,6 @@ TEST_P(JpegBadPicture, FailsOnceWithItsMessage)
     }
     EXPECT_EQ(graphic.Width(), c.width);
     EXPECT_EQ(graphic.Height(), c.height);
-    // Only a load that read its header (or had no bytes) tells the owner.
-    EXPECT_EQ(watcher.changes, c.loadFailure.empty() ? 1 : 0);
 
     try {
         (void)graphic.Bitmap();
@@ -285,17 +280,12 @@ TEST_P(JpegPixels, MatchLibjpeg)
 
     TJPEGImage graphic;
     graphic.SetPixelFormat(c.pixelFormat);
-    Watcher watcher;
     load(graphic, jpeg);
-    watcher.Watch(graphic);
     const TBitmap& bitmap = graphic.Bitmap();
 
     EXPECT_EQ(bitmap.PixelFormat(), quantised ? TPixelFormat::pf8bit : TPixelFormat::pf24bit);
     EXPECT_LE(bitmap.Palette().size(), 236);
     EXPECT_EQ(FirstDifference(bitmap, expected), "");
-    // Decoding happens inside the draw that shows it: the owner is told
-    // nothing.
-    EXPECT_EQ(watcher.changes, 0);
     EXPECT_FALSE(graphic.PaletteModified());
 }
 

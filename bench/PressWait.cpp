@@ -1,0 +1,355 @@
+// Press to pixels as a person feels it: starts a program on the current X
+// display, waits until its window is mapped and its button painted, makes
+// the window the active one with the pointer on the button and leaves the
+// program to settle, then clicks the button through XTEST (the server takes
+// the click as if from the mouse) and polls a small rectangle of the picture
+// area until its pixels change, with a pause of --poll-us (default 100)
+// between reads. Needs a display without a window manager,
+// as map_wait does.
+//
+//   press_wait [--settle MS] [--poll-us US] --button X,Y,W,H --probe X,Y,W,H -- PROGRAM [ARGUMENT...]
+//
+// Coordinates are the window's. Prints one line of name=value pairs:
+// press_ms, from just before the button's press and release are sent to the
+// first poll that saw the probe's pixels change; polls, how many reads that
+// took; stable, whether the pixels first seen changed were still the ones
+// shown a settle later (a first change that was not yet the picture says
+// "no"); probe, a digest of those final pixels, so that two programs can be
+// shown to have drawn the same; pressed_at_ns, the steady clock's reading
+// at the press (CLOCK_MONOTONIC on Linux), to line a trace of the program up
+// against.
+//
+// One press per start: the program shows the same picture at every press, so
+// a second press on the same window changes no pixel there is to see.
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Options {
+    int settleMs { 500 };
+    int pollUs { 100 };
+    std::optional<XRectangle> button;
+    std::optional<XRectangle> probe;
+    std::vector<char*> command;
+};
+
+[[noreturn]] void usage()
+{
+    std::fprintf(stderr,
+        "usage: press_wait [--settle MS] [--poll-us US] --button X,Y,W,H --probe X,Y,W,H -- PROGRAM [ARGUMENT...]\n");
+    std::exit(2);
+}
+
+XRectangle rectangle(const char* text)
+{
+    int x = 0;
+    int y = 0;
+    int w = 0;
+    int h = 0;
+    if (std::sscanf(text, "%d,%d,%d,%d", &x, &y, &w, &h) != 4 || w <= 0 || h <= 0)
+        usage();
+    return { static_cast<short>(x), static_cast<short>(y), static_cast<unsigned short>(w), static_cast<unsigned short>(h) };
+}
+
+Options parse(int argc, char** argv)
+{
+    Options options;
+    int i = 1;
+    for (; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument == "--") {
+            ++i;
+            break;
+        }
+        if (i + 1 >= argc)
+            usage();
+        if (argument == "--settle")
+            options.settleMs = std::atoi(argv[++i]);
+        else if (argument == "--poll-us")
+            options.pollUs = std::atoi(argv[++i]);
+        else if (argument == "--button")
+            options.button = rectangle(argv[++i]);
+        else if (argument == "--probe")
+            options.probe = rectangle(argv[++i]);
+        else
+            usage();
+    }
+    for (; i < argc; ++i)
+        options.command.push_back(argv[i]);
+    if (options.command.empty() || !options.button || !options.probe)
+        usage();
+    options.command.push_back(nullptr);
+    return options;
+}
+
+// Windows can vanish between an event and a request about them; that is no
+// reason to stop.
+int ignoreErrors(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
+struct DisplayCloser {
+    void operator()(Display* display) const { XCloseDisplay(display); }
+};
+
+struct ImageDestroyer {
+    void operator()(XImage* image) const { XDestroyImage(image); }
+};
+using Image = std::unique_ptr<XImage, ImageDestroyer>;
+
+// The child process, ended and reaped when this goes out of scope.
+class Child {
+public:
+    explicit Child(char* const* command)
+    {
+        if (posix_spawnp(&m_pid, command[0], nullptr, nullptr, command, environ) != 0) {
+            std::perror(command[0]);
+            std::exit(1);
+        }
+    }
+    ~Child()
+    {
+        if (m_pid <= 0 || Exited())
+            return;
+        kill(m_pid, SIGTERM);
+        const auto deadline = Clock::now() + std::chrono::seconds(5);
+        while (!Exited() && Clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (!Exited()) {
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, nullptr, 0);
+        }
+    }
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+
+    pid_t Pid() const noexcept { return m_pid; }
+    bool Exited()
+    {
+        if (m_exited)
+            return true;
+        int status = 0;
+        m_exited = waitpid(m_pid, &status, WNOHANG) == m_pid;
+        return m_exited;
+    }
+
+private:
+    pid_t m_pid { -1 };
+    bool m_exited { false };
+};
+
+std::optional<long> windowPid(Display* display, Window window)
+{
+    const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after, &data) != Success)
+        return std::nullopt;
+    const std::unique_ptr<unsigned char, decltype(&XFree)> owned(data, &XFree);
+    if (type != XA_CARDINAL || format != 32 || count != 1)
+        return std::nullopt;
+    return static_cast<long>(*reinterpret_cast<unsigned long*>(data));
+}
+
+// Handles events until that process maps a top-level window or `wait` is up.
+std::optional<Window> waitForMap(Display* display, Window root, Child& child, Clock::duration wait)
+{
+    const auto deadline = Clock::now() + wait;
+    while (Clock::now() < deadline && !child.Exited()) {
+        while (XPending(display) > 0) {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (event.type == MapNotify && event.xmap.event == root && !event.xmap.override_redirect
+                && windowPid(display, event.xmap.window) == child.Pid())
+                return event.xmap.window;
+        }
+        pollfd connection { ConnectionNumber(display), POLLIN, 0 };
+        poll(&connection, 1, 50);
+    }
+    return std::nullopt;
+}
+
+Image grab(Display* display, Window window, const XRectangle& area)
+{
+    return Image(XGetImage(display, window, area.x, area.y, area.width, area.height, AllPlanes, ZPixmap));
+}
+
+std::vector<std::uint32_t> pixelsOf(const Image& image)
+{
+    std::vector<std::uint32_t> pixels;
+    if (!image)
+        return pixels;
+    for (int y = 0; y < image->height; ++y) {
+        for (int x = 0; x < image->width; ++x)
+            pixels.push_back(static_cast<std::uint32_t>(XGetPixel(image.get(), x, y) & 0xFFFFFF));
+    }
+    return pixels;
+}
+
+std::vector<std::uint32_t> pixelsAt(Display* display, Window window, const XRectangle& area)
+{
+    return pixelsOf(grab(display, window, area));
+}
+
+// On a server started with a black root, an unpainted window shows black.
+bool waitForPaint(Display* display, Window window, const XRectangle& area, Child& child)
+{
+    const auto deadline = Clock::now() + std::chrono::seconds(10);
+    while (Clock::now() < deadline && !child.Exited()) {
+        for (const std::uint32_t pixel : pixelsAt(display, window, area)) {
+            if (pixel != 0)
+                return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
+
+// FNV-1a over the pixels: equal digests, equal pictures in the probe.
+std::uint64_t digest(const std::vector<std::uint32_t>& pixels)
+{
+    std::uint64_t hash = 14695981039346656037ULL;
+    for (const std::uint32_t pixel : pixels) {
+        for (int shift = 0; shift < 32; shift += 8) {
+            hash ^= (pixel >> shift) & 0xFF;
+            hash *= 1099511628211ULL;
+        }
+    }
+    return hash;
+}
+
+void drain(Display* display, std::chrono::milliseconds wait)
+{
+    const auto deadline = Clock::now() + wait;
+    while (Clock::now() < deadline) {
+        while (XPending(display) > 0) {
+            XEvent event;
+            XNextEvent(display, &event);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const Options options = parse(argc, argv);
+    // A server that is just starting may refuse the first attempts.
+    std::unique_ptr<Display, DisplayCloser> display(XOpenDisplay(nullptr));
+    for (int attempt = 0; !display && attempt < 50; ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        display.reset(XOpenDisplay(nullptr));
+    }
+    if (!display) {
+        std::fprintf(stderr, "press_wait: cannot open the display\n");
+        return 1;
+    }
+    Display* x = display.get();
+    int eventBase = 0;
+    int errorBase = 0;
+    int major = 0;
+    int minor = 0;
+    if (!XTestQueryExtension(x, &eventBase, &errorBase, &major, &minor)) {
+        std::fprintf(stderr, "press_wait: the display has no XTEST extension\n");
+        return 1;
+    }
+    XSetErrorHandler(ignoreErrors);
+    const Window root = DefaultRootWindow(x);
+    XSelectInput(x, root, SubstructureNotifyMask);
+    XSync(x, True);
+
+    Child child(options.command.data());
+    const std::optional<Window> window = waitForMap(x, root, child, std::chrono::seconds(30));
+    if (!window) {
+        std::fprintf(stderr, "press_wait: %s mapped no window\n", options.command[0]);
+        return 1;
+    }
+    if (!waitForPaint(x, *window, *options.button, child)) {
+        std::fprintf(stderr, "press_wait: %s never painted its button\n", options.command[0]);
+        return 1;
+    }
+
+    // The window is made the active one and the pointer put onto the button
+    // first, and the program left to draw both, so that only the click is
+    // timed: a person clicks a window that is already active, and with no
+    // window manager a click on an inactive one makes Qt ask for the focus,
+    // whose arrival repaints the window during the press or after it,
+    // however the race falls.
+    XSetInputFocus(x, *window, RevertToParent, CurrentTime);
+    int rootX = 0;
+    int rootY = 0;
+    Window unused = None;
+    const XRectangle& button = *options.button;
+    XTranslateCoordinates(x, *window, root, button.x + button.width / 2, button.y + button.height / 2, &rootX, &rootY, &unused);
+    XTestFakeMotionEvent(x, DefaultScreen(x), rootX, rootY, CurrentTime);
+    XSync(x, False);
+    drain(x, std::chrono::milliseconds(options.settleMs));
+
+    const XRectangle& probe = *options.probe;
+    const std::vector<std::uint32_t> before = pixelsAt(x, *window, probe);
+    if (before.empty()) {
+        std::fprintf(stderr, "press_wait: the probe cannot be read\n");
+        return 1;
+    }
+    const auto pause = std::chrono::microseconds(options.pollUs);
+    const auto pressed = Clock::now();
+    XTestFakeButtonEvent(x, 1, True, CurrentTime);
+    XTestFakeButtonEvent(x, 1, False, CurrentTime);
+    XFlush(x);
+    std::optional<Clock::time_point> changedAt;
+    std::vector<std::uint32_t> changed;
+    long polls = 0;
+    const auto deadline = pressed + std::chrono::seconds(10);
+    while (Clock::now() < deadline && !child.Exited()) {
+        std::vector<std::uint32_t> now = pixelsAt(x, *window, probe);
+        ++polls;
+        if (!now.empty() && now != before) {
+            changedAt = Clock::now();
+            changed = std::move(now);
+            break;
+        }
+        if (pause.count() > 0)
+            std::this_thread::sleep_for(pause);
+    }
+    if (!changedAt) {
+        std::printf("press_ms=none polls=%ld\n", polls);
+        return 0;
+    }
+    drain(x, std::chrono::milliseconds(options.settleMs));
+    const std::vector<std::uint32_t> settled = pixelsAt(x, *window, probe);
+    std::printf("press_ms=%.3f polls=%ld stable=%s probe=%016llx pressed_at_ns=%lld\n",
+        std::chrono::duration<double, std::milli>(*changedAt - pressed).count(), polls, settled == changed ? "yes" : "no",
+        static_cast<unsigned long long>(digest(settled)),
+        static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(pressed.time_since_epoch()).count()));
+    return 0;
+}
