@@ -15,6 +15,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include "ChildProgram.h"
+
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -108,74 +110,6 @@ long residentKiB(pid_t pid)
     return -1;
 }
 
-// Windows can vanish between an event and a request about them; that is no
-// reason to stop.
-int ignoreErrors(Display*, XErrorEvent*)
-{
-    return 0;
-}
-
-struct DisplayCloser {
-    void operator()(Display* display) const { XCloseDisplay(display); }
-};
-
-// The child process, ended and reaped when this goes out of scope.
-class Child {
-public:
-    explicit Child(char* const* command)
-    {
-        if (posix_spawnp(&m_pid, command[0], nullptr, nullptr, command, environ) != 0) {
-            std::perror(command[0]);
-            std::exit(1);
-        }
-    }
-    ~Child()
-    {
-        if (m_pid <= 0 || Exited())
-            return;
-        kill(m_pid, SIGTERM);
-        const auto deadline = Clock::now() + std::chrono::seconds(5);
-        while (!Exited() && Clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        if (!Exited()) {
-            kill(m_pid, SIGKILL);
-            waitpid(m_pid, nullptr, 0);
-        }
-    }
-    Child(const Child&) = delete;
-    Child& operator=(const Child&) = delete;
-
-    pid_t Pid() const noexcept { return m_pid; }
-    bool Exited()
-    {
-        if (m_exited)
-            return true;
-        int status = 0;
-        m_exited = waitpid(m_pid, &status, WNOHANG) == m_pid;
-        return m_exited;
-    }
-
-private:
-    pid_t m_pid { -1 };
-    bool m_exited { false };
-};
-
-std::optional<long> windowPid(Display* display, Window window)
-{
-    const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", False);
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after, &data) != Success)
-        return std::nullopt;
-    const std::unique_ptr<unsigned char, decltype(&XFree)> owned(data, &XFree);
-    if (type != XA_CARDINAL || format != 32 || count != 1)
-        return std::nullopt;
-    return static_cast<long>(*reinterpret_cast<unsigned long*>(data));
-}
-
 // Handles events for up to `wait`; returns the first top-level window of
 // that process to be mapped, if one is.
 std::optional<Window> nextMap(Display* display, Window root, pid_t pid, Clock::duration wait, Clock::time_point* mappedAt)
@@ -188,7 +122,7 @@ std::optional<Window> nextMap(Display* display, Window root, pid_t pid, Clock::d
             if (event.type != MapNotify || event.xmap.event != root || event.xmap.override_redirect)
                 continue;
             const auto at = Clock::now();
-            if (windowPid(display, event.xmap.window) == pid) {
+            if (WindowPid(display, event.xmap.window) == pid) {
                 if (mappedAt)
                     *mappedAt = at;
                 return event.xmap.window;
@@ -235,7 +169,7 @@ bool anythingPainted(Display* display, Window window, const XRectangle& area)
 
 // Polls the area until it is no longer black; a round trip every half
 // millisecond is enough resolution and little load on the server.
-std::optional<Clock::time_point> firstPaint(Display* display, Window window, const XRectangle& area, Child& child)
+std::optional<Clock::time_point> firstPaint(Display* display, Window window, const XRectangle& area, ChildProgram& child)
 {
     const auto deadline = Clock::now() + std::chrono::seconds(10);
     while (Clock::now() < deadline && !child.Exited()) {
@@ -270,13 +204,13 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "map_wait: cannot open the display\n");
         return 1;
     }
-    XSetErrorHandler(ignoreErrors);
+    XSetErrorHandler(IgnoreXErrors);
     const Window root = DefaultRootWindow(display.get());
     XSelectInput(display.get(), root, SubstructureNotifyMask);
     XSync(display.get(), True);
 
     const auto started = Clock::now();
-    Child child(options.command.data());
+    ChildProgram child(options.command.data());
     Clock::time_point mappedAt;
     std::optional<Window> window;
     while (!window && !child.Exited() && Clock::now() - started < std::chrono::seconds(30))

@@ -25,6 +25,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+
+#include "ChildProgram.h"
 #include <X11/extensions/XTest.h>
 
 #include <poll.h>
@@ -43,8 +45,6 @@
 #include <string_view>
 #include <thread>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -107,81 +107,13 @@ Options parse(int argc, char** argv)
     return options;
 }
 
-// Windows can vanish between an event and a request about them; that is no
-// reason to stop.
-int ignoreErrors(Display*, XErrorEvent*)
-{
-    return 0;
-}
-
-struct DisplayCloser {
-    void operator()(Display* display) const { XCloseDisplay(display); }
-};
-
 struct ImageDestroyer {
     void operator()(XImage* image) const { XDestroyImage(image); }
 };
 using Image = std::unique_ptr<XImage, ImageDestroyer>;
 
-// The child process, ended and reaped when this goes out of scope.
-class Child {
-public:
-    explicit Child(char* const* command)
-    {
-        if (posix_spawnp(&m_pid, command[0], nullptr, nullptr, command, environ) != 0) {
-            std::perror(command[0]);
-            std::exit(1);
-        }
-    }
-    ~Child()
-    {
-        if (m_pid <= 0 || Exited())
-            return;
-        kill(m_pid, SIGTERM);
-        const auto deadline = Clock::now() + std::chrono::seconds(5);
-        while (!Exited() && Clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        if (!Exited()) {
-            kill(m_pid, SIGKILL);
-            waitpid(m_pid, nullptr, 0);
-        }
-    }
-    Child(const Child&) = delete;
-    Child& operator=(const Child&) = delete;
-
-    pid_t Pid() const noexcept { return m_pid; }
-    bool Exited()
-    {
-        if (m_exited)
-            return true;
-        int status = 0;
-        m_exited = waitpid(m_pid, &status, WNOHANG) == m_pid;
-        return m_exited;
-    }
-
-private:
-    pid_t m_pid { -1 };
-    bool m_exited { false };
-};
-
-std::optional<long> windowPid(Display* display, Window window)
-{
-    const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", False);
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after, &data) != Success)
-        return std::nullopt;
-    const std::unique_ptr<unsigned char, decltype(&XFree)> owned(data, &XFree);
-    if (type != XA_CARDINAL || format != 32 || count != 1)
-        return std::nullopt;
-    return static_cast<long>(*reinterpret_cast<unsigned long*>(data));
-}
-
 // Handles events until that process maps a top-level window or `wait` is up.
-std::optional<Window> waitForMap(Display* display, Window root, Child& child, Clock::duration wait)
+std::optional<Window> waitForMap(Display* display, Window root, ChildProgram& child, Clock::duration wait)
 {
     const auto deadline = Clock::now() + wait;
     while (Clock::now() < deadline && !child.Exited()) {
@@ -189,7 +121,7 @@ std::optional<Window> waitForMap(Display* display, Window root, Child& child, Cl
             XEvent event;
             XNextEvent(display, &event);
             if (event.type == MapNotify && event.xmap.event == root && !event.xmap.override_redirect
-                && windowPid(display, event.xmap.window) == child.Pid())
+                && WindowPid(display, event.xmap.window) == child.Pid())
                 return event.xmap.window;
         }
         pollfd connection { ConnectionNumber(display), POLLIN, 0 };
@@ -221,7 +153,7 @@ std::vector<std::uint32_t> pixelsAt(Display* display, Window window, const XRect
 }
 
 // On a server started with a black root, an unpainted window shows black.
-bool waitForPaint(Display* display, Window window, const XRectangle& area, Child& child)
+bool waitForPaint(Display* display, Window window, const XRectangle& area, ChildProgram& child)
 {
     const auto deadline = Clock::now() + std::chrono::seconds(10);
     while (Clock::now() < deadline && !child.Exited()) {
@@ -283,12 +215,12 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "press_wait: the display has no XTEST extension\n");
         return 1;
     }
-    XSetErrorHandler(ignoreErrors);
+    XSetErrorHandler(IgnoreXErrors);
     const Window root = DefaultRootWindow(x);
     XSelectInput(x, root, SubstructureNotifyMask);
     XSync(x, True);
 
-    Child child(options.command.data());
+    ChildProgram child(options.command.data());
     const std::optional<Window> window = waitForMap(x, root, child, std::chrono::seconds(30));
     if (!window) {
         std::fprintf(stderr, "press_wait: %s mapped no window\n", options.command[0]);

@@ -1,0 +1,67 @@
+#include "ChildProgram.h"
+
+#include <X11/Xatom.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <thread>
+
+extern char** environ;
+
+ChildProgram::ChildProgram(char* const* command)
+{
+    if (posix_spawnp(&m_pid, command[0], nullptr, nullptr, command, environ) != 0) {
+        std::perror(command[0]);
+        std::exit(1);
+    }
+}
+
+ChildProgram::~ChildProgram()
+{
+    if (m_pid <= 0 || Exited())
+        return;
+    kill(m_pid, SIGTERM);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!Exited() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (!Exited()) {
+        kill(m_pid, SIGKILL);
+        waitpid(m_pid, nullptr, 0);
+    }
+}
+
+bool ChildProgram::Exited()
+{
+    if (m_exited)
+        return true;
+    int status = 0;
+    m_exited = waitpid(m_pid, &status, WNOHANG) == m_pid;
+    return m_exited;
+}
+
+std::optional<long> WindowPid(Display* display, Window window)
+{
+    const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after, &data) != Success)
+        return std::nullopt;
+    const std::unique_ptr<unsigned char, decltype(&XFree)> owned(data, &XFree);
+    if (type != XA_CARDINAL || format != 32 || count != 1)
+        return std::nullopt;
+    return static_cast<long>(*reinterpret_cast<unsigned long*>(data));
+}
+
+int IgnoreXErrors(Display*, XErrorEvent*)
+{
+    return 0;
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+// What the X11 timing tools (map_wait, press_wait) share: the program under
+// measure as a child process, and finding its windows on the display.
+
+#include <X11/Xlib.h>
+
+#include <sys/types.h>
+
+#include <optional>
+
+// The child process, started from a null-terminated argument list and ended
+// and reaped when this goes out of scope.
+class ChildProgram {
+public:
+    explicit ChildProgram(char* const* command);
+    ~ChildProgram();
+    ChildProgram(const ChildProgram&) = delete;
+    ChildProgram& operator=(const ChildProgram&) = delete;
+
+    pid_t Pid() const noexcept { return m_pid; }
+    bool Exited();
+
+private:
+    pid_t m_pid { -1 };
+    bool m_exited { false };
+};
+
+// The process a window names as its own (_NET_WM_PID), if it names one.
+std::optional<long> WindowPid(Display* display, Window window);
+
+// Windows can vanish between an event and a request about them; that is no
+// reason to stop. An X error handler that ignores every error.
+int IgnoreXErrors(Display* display, XErrorEvent* error);
+
+struct DisplayCloser {
+    void operator()(Display* display) const { XCloseDisplay(display); }
+};
