@@ -2,6 +2,7 @@
 #include "app/DisplayConnection.h"
 #include "app/TApplication.h"
 #include "app/TerminationSignals.h"
+#include "core/Failure.h"
 #include "resources/ResourceSet.h"
 #include "ui/Unit1.h"
 
@@ -61,11 +62,8 @@ int main(int argc, char* argv[])
     application.SetMainFormOnTaskBar(true);
     try {
         application.CreateForm(Form1);
-    } catch (const std::exception& e) {
-        complain(speaker(QCoreApplication::applicationFilePath()), QString::fromUtf8(e.what()));
-        return 1;
     } catch (...) {
-        complain(speaker(QCoreApplication::applicationFilePath()), QStringLiteral("unknown failure"));
+        complain(speaker(QCoreApplication::applicationFilePath()), Failure::Of(std::current_exception()).message);
         return 1;
     }
     application.Run();
