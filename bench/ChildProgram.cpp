@@ -65,3 +65,13 @@ int IgnoreXErrors(Display*, XErrorEvent*)
 {
     return 0;
 }
+
+DisplayConnection OpenDisplayWhenReady()
+{
+    DisplayConnection display(XOpenDisplay(nullptr));
+    for (int attempt = 0; !display && attempt < 50; ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        display.reset(XOpenDisplay(nullptr));
+    }
+    return display;
+}

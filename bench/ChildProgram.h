@@ -7,6 +7,7 @@
 
 #include <sys/types.h>
 
+#include <memory>
 #include <optional>
 
 // The child process, started from a null-terminated argument list and ended
@@ -36,3 +37,8 @@ int IgnoreXErrors(Display* display, XErrorEvent* error);
 struct DisplayCloser {
     void operator()(Display* display) const { XCloseDisplay(display); }
 };
+using DisplayConnection = std::unique_ptr<Display, DisplayCloser>;
+
+// The display DISPLAY names, waiting up to 5 s for a server that is just
+// starting and refuses the first attempts; null when it never answers.
+DisplayConnection OpenDisplayWhenReady();

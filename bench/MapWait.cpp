@@ -194,12 +194,7 @@ bool run(char* const* command)
 int main(int argc, char** argv)
 {
     const Options options = parse(argc, argv);
-    // A server that is just starting may refuse the first attempts.
-    std::unique_ptr<Display, DisplayCloser> display(XOpenDisplay(nullptr));
-    for (int attempt = 0; !display && attempt < 50; ++attempt) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        display.reset(XOpenDisplay(nullptr));
-    }
+    const DisplayConnection display = OpenDisplayWhenReady();
     if (!display) {
         std::fprintf(stderr, "map_wait: cannot open the display\n");
         return 1;

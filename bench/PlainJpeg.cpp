@@ -214,12 +214,15 @@ Decoded Decode8(std::span<const std::uint8_t> jpeg, Source source)
     return readAll(d.info);
 }
 
-void Decode24Into(std::span<const std::uint8_t> jpeg, std::uint8_t* out, std::size_t stride, Source source)
+namespace {
+
+// Straight into rows of the given layout, at the program's settings.
+void decodeInto(std::span<const std::uint8_t> jpeg, std::uint8_t* out, std::size_t stride, Source source, J_COLOR_SPACE layout)
 {
     Decompressor d(jpeg, source);
     bestQuality(d.info);
     d.info.quantize_colors = FALSE;
-    d.info.out_color_space = JCS_EXT_BGR;
+    d.info.out_color_space = layout;
     jpeg_start_decompress(&d.info);
     while (d.info.output_scanline < d.info.output_height) {
         JSAMPROW row = out + d.info.output_scanline * stride;
@@ -229,21 +232,18 @@ void Decode24Into(std::span<const std::uint8_t> jpeg, std::uint8_t* out, std::si
     jpeg_finish_decompress(&d.info);
 }
 
+}
+
+void Decode24Into(std::span<const std::uint8_t> jpeg, std::uint8_t* out, std::size_t stride, Source source)
+{
+    decodeInto(jpeg, out, stride, source, JCS_EXT_BGR);
+}
+
 void Decode32Into(std::span<const std::uint8_t> jpeg, std::uint8_t* out, std::size_t stride, Source source)
 {
-    Decompressor d(jpeg, source);
-    bestQuality(d.info);
-    d.info.quantize_colors = FALSE;
     // BGRA rather than BGRX: libjpeg-turbo leaves the fourth byte of X
     // formats to chance, and a screen format wants it opaque.
-    d.info.out_color_space = JCS_EXT_BGRA;
-    jpeg_start_decompress(&d.info);
-    while (d.info.output_scanline < d.info.output_height) {
-        JSAMPROW row = out + d.info.output_scanline * stride;
-        if (jpeg_read_scanlines(&d.info, &row, 1) == 0)
-            break;
-    }
-    jpeg_finish_decompress(&d.info);
+    decodeInto(jpeg, out, stride, source, JCS_EXT_BGRA);
 }
 
 namespace {
