@@ -7,6 +7,8 @@
 #include <QMetaObject>
 #include <QPainter>
 
+#include <utility>
+
 namespace {
 
 // Qt would present a plain widget as a client area; a screen reader should
@@ -51,7 +53,10 @@ TImage::TImage(QWidget* parent)
     }();
     Q_UNUSED(factoryInstalled);
     setAccessibleName(QStringLiteral("Picture"));
-    m_picture.SetOnChange([this] { update(); });
+    m_picture.SetOnChange([this] {
+        m_pictureChanged = true;
+        update();
+    });
 }
 
 bool TImage::ReadOwnProperty(const LayoutProperty&, QObject&)
@@ -82,8 +87,10 @@ void TImage::announceDescription()
 void TImage::paintEvent(QPaintEvent*)
 {
     // Every change of picture is followed by a paint: the place to tell
-    // assistive technology what it now shows.
-    announceDescription();
+    // assistive technology what it now shows, once its header is read.
+    // Repaints of the same picture leave it alone.
+    if (std::exchange(m_pictureChanged, false))
+        announceDescription();
     TGraphic* graphic = m_picture.Graphic();
     if (!graphic)
         return;

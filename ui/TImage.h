@@ -37,5 +37,6 @@ private:
     void announceDescription();
 
     TPicture m_picture;
+    bool m_pictureChanged { false };
     QString m_announcedDescription;
 };

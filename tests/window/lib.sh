@@ -18,6 +18,8 @@
 shopt -s inherit_errexit
 
 WINDOW_TESTS_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# alive PID, shared with the runners.
+source "$WINDOW_TESTS_DIR/runner.sh"
 SOURCE_DIR=$(cd "$WINDOW_TESTS_DIR/../.." && pwd)
 PROGRAM=$PICTUREDEMO_BUILD/PictureDemo
 
@@ -44,13 +46,6 @@ TEST_TMP=$(mktemp -d "${TMPDIR:-/tmp}/picturedemo-$TEST_NAME.XXXXXX")
 _started=()
 _runs=0
 
-_alive() {
-    local stat
-    stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
-    stat=${stat##*) }
-    [[ ${stat%% *} != Z ]]
-}
-
 _cleanup() {
     local status=$? pid
     trap - EXIT
@@ -59,7 +54,7 @@ _cleanup() {
     done
     for pid in "${_started[@]}"; do
         for _ in $(seq 40); do
-            _alive "$pid" || break
+            alive "$pid" || break
             sleep 0.05
         done
         kill -KILL "$pid" 2>/dev/null || true
@@ -182,12 +177,12 @@ test_program() {
 # EXIT_STATUS; fails if it is still running after the bound.
 wait_for_exit() {
     local pid=$1 limit=${2:-$LIMIT}
-    wait_until "$limit" "exit of process $pid" _not_alive "$pid"
+    wait_until "$limit" "exit of process $pid" _notalive "$pid"
     EXIT_STATUS=0
     wait "$pid" || EXIT_STATUS=$?
     _forget "$pid"
 }
-_not_alive() { ! _alive "$1"; }
+_not_alive() { ! alive "$1"; }
 
 # expect_exit PID STATUS [SECONDS]
 expect_exit() {

@@ -70,7 +70,7 @@ window=$(wait_for_window "$PROGRAM_PID" Form1)
 wait_active "$window"
 key alt+F4
 sent=0
-while _alive "$PROGRAM_PID"; do
+while alive "$PROGRAM_PID"; do
     kill -s TERM "$PROGRAM_PID" 2>/dev/null && sent=$((sent + 1))
     sleep 0.002
 done
