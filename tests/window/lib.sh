@@ -177,7 +177,7 @@ test_program() {
 # EXIT_STATUS; fails if it is still running after the bound.
 wait_for_exit() {
     local pid=$1 limit=${2:-$LIMIT}
-    wait_until "$limit" "exit of process $pid" _notalive "$pid"
+    wait_until "$limit" "exit of process $pid" _not_alive "$pid"
     EXIT_STATUS=0
     wait "$pid" || EXIT_STATUS=$?
     _forget "$pid"
