@@ -2,8 +2,10 @@
 
 #include "app/DisplayProblem.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QRegularExpression>
+#include <QWindow>
 
 #include <algorithm>
 #include <array>
@@ -27,6 +29,12 @@ struct HeldMessage {
     QString text;
 };
 
+enum class Stage {
+    Connecting, // Qt tries its platforms in turn
+    Opening,    // one has connected; no window of the program is up yet
+    Open,       // a window has been on screen
+};
+
 struct Watch {
     std::mutex mutex;
     QtMessageHandler previous { nullptr };
@@ -36,7 +44,8 @@ struct Watch {
     QStringList failed;
     QStringList missing;
     std::vector<HeldMessage> held;
-    bool connecting { true };
+    Stage stage { Stage::Connecting };
+    QString platformInUse;
     bool quietBufferIntegration { false };
     QByteArray lostLine;
 };
@@ -128,28 +137,76 @@ bool isOwnBufferIntegrationWarning(const QMessageLogContext& context, const QStr
             || text.startsWith(QLatin1String("Available client buffer integrations")));
 }
 
+// Passes on what Qt said while the program started, in Qt's order.
+void releaseHeldMessages()
+{
+    std::vector<HeldMessage> held;
+    {
+        const std::lock_guard lock(watch->mutex);
+        held.swap(watch->held);
+    }
+    for (const HeldMessage& message : held) {
+        const QMessageLogContext context(message.file.constData(), message.line, message.function.constData(),
+            message.category.isEmpty() ? nullptr : message.category.constData());
+        watch->previous(message.type, context, message.text);
+    }
+}
+
 void onMessage(QtMsgType type, const QMessageLogContext& context, const QString& text)
 {
     std::unique_lock lock(watch->mutex);
     if (isOwnBufferIntegrationWarning(context, text))
         return;
-    if (watch->connecting) {
+    if (reportsConnectionBroken(text)) {
+        if (watch->stage == Stage::Open)
+            endWith(watch->lostLine);
+        const QString platform = watch->stage == Stage::Connecting ? platformBeingTried() : watch->platformInUse;
+        endWith(startupLine(QStringLiteral("%1: the connection broke").arg(FailedPlatform(platform, watch->environment))));
+    }
+    if (watch->stage == Stage::Connecting) {
         if (type == QtFatalMsg)
             endWith(startupLine(NoPlatformStarted(watch->environment, watch->failed, watch->missing)));
-        if (reportsConnectionBroken(text)) {
-            const QString platform = platformBeingTried();
-            endWith(startupLine(QStringLiteral("%1: the connection broke").arg(FailedPlatform(platform, watch->environment))));
-        }
         if (!notesPlatformGivenUp(text))
             watch->held.push_back({ type, context.file, context.line, context.function, context.category, text });
         return;
     }
-    if (reportsConnectionBroken(text))
-        endWith(watch->lostLine);
+    // A fatal message ends the program in Qt's handler: what came before it
+    // goes out first.
+    if (watch->stage == Stage::Opening && type != QtFatalMsg) {
+        watch->held.push_back({ type, context.file, context.line, context.function, context.category, text });
+        return;
+    }
     const QtMessageHandler previous = watch->previous;
     lock.unlock();
+    releaseHeldMessages();
     previous(type, context, text);
 }
+
+void windowUp()
+{
+    {
+        const std::lock_guard lock(watch->mutex);
+        watch->stage = Stage::Open;
+    }
+    releaseHeldMessages();
+}
+
+// Ends the program's start at the first window the display shows: on
+// Wayland, the first one the compositor has configured and lets draw.
+class FirstExposure final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Expose && watched->isWindowType() && static_cast<QWindow*>(watched)->isExposed()) {
+            QCoreApplication::instance()->removeEventFilter(this);
+            windowUp();
+        }
+        return false;
+    }
+};
 
 // Only where the user has not chosen: "none" keeps Qt from loading EGL and
 // GLX, and with them the drivers of a GPU the program never uses.
@@ -184,6 +241,8 @@ DisplayConnection::~DisplayConnection()
 {
     alarm(0);
     setAlarmHandler(SIG_DFL);
+    // A program that ends before its window shows still says what Qt said.
+    releaseHeldMessages();
     qInstallMessageHandler(watch->previous);
 }
 
@@ -191,18 +250,15 @@ void DisplayConnection::Connected()
 {
     alarm(0);
     setAlarmHandler(SIG_DFL);
-    std::vector<HeldMessage> held;
+    const QString platform = QGuiApplication::platformName();
     {
         const std::lock_guard lock(watch->mutex);
-        watch->connecting = false;
-        watch->lostLine = QStringLiteral("%1: lost the connection to %2\n")
-                              .arg(watch->speaker, ConnectedDisplay(QGuiApplication::platformName(), watch->environment))
-                              .toLocal8Bit();
-        held.swap(watch->held);
+        watch->stage = Stage::Opening;
+        watch->platformInUse = platform;
+        watch->lostLine
+            = QStringLiteral("%1: lost the connection to %2\n").arg(watch->speaker, ConnectedDisplay(platform, watch->environment)).toLocal8Bit();
     }
-    for (const HeldMessage& message : held) {
-        const QMessageLogContext context(message.file.constData(), message.line, message.function.constData(),
-            message.category.isEmpty() ? nullptr : message.category.constData());
-        watch->previous(message.type, context, message.text);
-    }
+    // Owned by the application, which outlives the filter's only use.
+    QCoreApplication* application = QCoreApplication::instance();
+    application->installEventFilter(new FirstExposure(application));
 }

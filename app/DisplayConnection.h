@@ -14,6 +14,12 @@
 //   can come or go between a check and Qt's own connection.
 // - A socket that accepts the connection and never answers would hold Qt in
 //   its first round trip for ever; a bound on the connection ends that.
+// - A connection that breaks before the first window is up (a socket that
+//   answers with something other than Wayland's protocol breaks while Qt
+//   already counts itself connected, sooner or later as its threads run) is
+//   a display that could not be opened, said in the same words as above.
+//   Qt's messages stay held until then, so that such a start still says one
+//   line.
 // - A connection lost later, to an X server or a Wayland compositor, ends the
 //   program with a line of its own and status 1 (Qt's Wayland plugin would
 //   end some of those losses with 255).
@@ -32,9 +38,11 @@ public:
     DisplayConnection(const DisplayConnection&) = delete;
     DisplayConnection& operator=(const DisplayConnection&) = delete;
 
-    // Qt has connected. What Qt said while it tried platforms that failed
-    // before this one is dropped; the rest is passed on as Qt gave it, as is
-    // everything from here on.
+    // Qt has picked its platform and connected: the QApplication exists.
+    // What Qt said while it tried platforms that failed before this one is
+    // dropped; the rest is passed on as Qt gave it once a window of the
+    // program is first on screen (or at the end, if none ever is), as is
+    // everything from there on.
     void Connected();
 
     // How long Qt may take to connect, in seconds: a sanitized build on a

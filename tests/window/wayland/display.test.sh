@@ -49,6 +49,15 @@ cases=(
 )
 expect_refusals "${cases[@]}"
 
+# Whether Qt sees that break before it counts itself connected, or just after,
+# is up to its threads: a start said two ways once in three under load. Ten
+# more starts give both ways their chance.
+for start in {1..10}; do
+    start_program env -u DISPLAY WAYLAND_DISPLAY=not-a-compositor "$PROGRAM"
+    expect_refusal "a socket answering nonsense, start $start" \
+        "cannot open the Wayland display not-a-compositor: the connection broke"
+done
+
 # A socket that never answers holds Qt in its first round trip: the program
 # gives up after its own bound, and the wait here allows for that bound.
 start_program env -u DISPLAY WAYLAND_DISPLAY=never-answers "$PROGRAM"
