@@ -152,6 +152,12 @@ void releaseHeldMessages()
     }
 }
 
+// Keeps a message until the program's start has shown where it belongs.
+void hold(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    watch->held.push_back({ type, context.file, context.line, context.function, context.category, text });
+}
+
 void onMessage(QtMsgType type, const QMessageLogContext& context, const QString& text)
 {
     std::unique_lock lock(watch->mutex);
@@ -167,13 +173,13 @@ void onMessage(QtMsgType type, const QMessageLogContext& context, const QString&
         if (type == QtFatalMsg)
             endWith(startupLine(NoPlatformStarted(watch->environment, watch->failed, watch->missing)));
         if (!notesPlatformGivenUp(text))
-            watch->held.push_back({ type, context.file, context.line, context.function, context.category, text });
+            hold(type, context, text);
         return;
     }
     // A fatal message ends the program in Qt's handler: what came before it
     // goes out first.
     if (watch->stage == Stage::Opening && type != QtFatalMsg) {
-        watch->held.push_back({ type, context.file, context.line, context.function, context.category, text });
+        hold(type, context, text);
         return;
     }
     const QtMessageHandler previous = watch->previous;
