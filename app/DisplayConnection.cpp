@@ -11,10 +11,15 @@
 #include <array>
 #include <atomic>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <unistd.h>
 #include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 namespace {
 
@@ -267,4 +272,19 @@ void DisplayConnection::Connected()
     // Owned by the application, which outlives the filter's only use.
     QCoreApplication* application = QCoreApplication::instance();
     application->installEventFilter(new FirstExposure(application));
+}
+
+void DisplayConnection::Finish(int status)
+{
+    if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        return;
+    alarm(0);
+    releaseHeldMessages();
+    std::fflush(nullptr);
+#if defined(__SANITIZE_ADDRESS__)
+    // The leak check would otherwise run at exit, which this skips; all that
+    // Qt still holds is reachable from here.
+    __lsan_do_leak_check();
+#endif
+    _exit(status);
 }

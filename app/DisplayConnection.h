@@ -45,6 +45,15 @@ public:
     // everything from there on.
     void Connected();
 
+    // The program has released all of its own and ends with `status`. Under
+    // Wayland it ends right here, before Qt takes down its connection: Qt
+    // 6.4's Wayland plugin can hang for ever in that teardown (its event
+    // thread left waiting in wl_display_read_events for a read nobody will
+    // make; a third of the closes on a headless sway here), and the
+    // compositor frees everything the connection held when it goes.
+    // Elsewhere it returns, and Qt's teardown runs as usual.
+    void Finish(int status);
+
     // How long Qt may take to connect, in seconds: a sanitized build on a
     // loaded machine connects in well under one.
     static constexpr unsigned connectionLimit = 30;

@@ -35,6 +35,24 @@ void complain(const QString& who, const QString& what)
     std::fprintf(stderr, "%s: cannot create the main window: %s\n", qPrintable(who), qPrintable(what));
 }
 
+// The application from its creation to the end of its event loop: all of the
+// program's own is released when this returns.
+int run(const TerminationSignals& terminationSignals)
+{
+    TApplication application(ResourceSet::Executable(), QCoreApplication::applicationFilePath());
+    Application = &application;
+    application.Initialize(terminationSignals);
+    application.SetMainFormOnTaskBar(true);
+    try {
+        application.CreateForm(Form1);
+    } catch (...) {
+        complain(speaker(QCoreApplication::applicationFilePath()), Failure::Of(std::current_exception()).message);
+        return 1;
+    }
+    application.Run();
+    return 0;
+}
+
 }
 
 int main(int argc, char* argv[])
@@ -56,16 +74,7 @@ int main(int argc, char* argv[])
     QApplication qtApplication(qtArgc, argv);
     display.Connected();
 
-    TApplication application(ResourceSet::Executable(), QCoreApplication::applicationFilePath());
-    Application = &application;
-    application.Initialize(terminationSignals);
-    application.SetMainFormOnTaskBar(true);
-    try {
-        application.CreateForm(Form1);
-    } catch (...) {
-        complain(speaker(QCoreApplication::applicationFilePath()), Failure::Of(std::current_exception()).message);
-        return 1;
-    }
-    application.Run();
-    return 0;
+    const int status = run(terminationSignals);
+    display.Finish(status);
+    return status;
 }

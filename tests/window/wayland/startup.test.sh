@@ -49,4 +49,16 @@ $(cat "$PROGRAM_STDERR")"
     wl_wait_window_gone "$window"
     note "$what: native window, app_id PictureDemo, closed by the compositor with status 0"
 done
+
+# Qt's own teardown of a Wayland connection once hung in a third of the
+# closes, the window gone and the process left behind: more closes, each
+# ending in time.
+for close in {1..8}; do
+    start_program "$PROGRAM"
+    window=$(wl_wait_for_window "$PROGRAM_PID" Form1)
+    wait_painted "$window" "$TEST_TMP/close$close.png"
+    swaymsg -q "[con_id=$window] kill"
+    expect_exit "$PROGRAM_PID" 0
+done
+note "8 more closes by the compositor, each ended with status 0"
 note "passed"
