@@ -7,8 +7,11 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
+#include <string_view>
+#include <vector>
 
 // The child process, started from a null-terminated argument list and ended
 // and reaped when this goes out of scope.
@@ -42,3 +45,12 @@ using DisplayConnection = std::unique_ptr<Display, DisplayCloser>;
 // The display DISPLAY names, waiting up to 5 s for a server that is just
 // starting and refuses the first attempts; null when it never answers.
 DisplayConnection OpenDisplayWhenReady();
+
+// The tools' command lines: "--NAME VALUE" options, then "--" and the program
+// to start. `option` takes each name with its value and says whether it knows
+// it. The command comes back null-terminated, or empty where the line is
+// wrong.
+std::vector<char*> ReadCommandLine(int argc, char** argv, const std::function<bool(std::string_view, const char*)>& option);
+
+// "X,Y,W,H" with a width and height above zero.
+std::optional<XRectangle> ParseRectangle(const char* text);

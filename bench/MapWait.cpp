@@ -58,44 +58,29 @@ struct Options {
 Options parse(int argc, char** argv)
 {
     Options options;
-    int i = 1;
-    for (; i < argc; ++i) {
-        const std::string_view argument = argv[i];
-        if (argument == "--") {
-            ++i;
-            break;
-        }
-        if (i + 1 >= argc)
-            usage();
-        if (argument == "--settle") {
-            options.settleMs = std::atoi(argv[++i]);
-        } else if (argument == "--painted") {
+    options.command = ReadCommandLine(argc, argv, [&](std::string_view name, const char* value) {
+        if (name == "--settle") {
+            options.settleMs = std::atoi(value);
+        } else if (name == "--painted") {
+            options.painted = ParseRectangle(value);
+            if (!options.painted)
+                usage();
+        } else if (name == "--click" || name == "--probe") {
             int x = 0;
             int y = 0;
-            int w = 0;
-            int h = 0;
-            if (std::sscanf(argv[++i], "%d,%d,%d,%d", &x, &y, &w, &h) != 4 || w <= 0 || h <= 0)
+            if (std::sscanf(value, "%d,%d", &x, &y) != 2)
                 usage();
-            options.painted = XRectangle { static_cast<short>(x), static_cast<short>(y), static_cast<unsigned short>(w),
-                static_cast<unsigned short>(h) };
-        } else if (argument == "--click" || argument == "--probe") {
-            int x = 0;
-            int y = 0;
-            if (std::sscanf(argv[++i], "%d,%d", &x, &y) != 2)
-                usage();
-            if (argument == "--click")
+            if (name == "--click")
                 options.click = std::pair { x, y };
             else
                 options.probe = { x, y };
         } else {
-            usage();
+            return false;
         }
-    }
-    for (; i < argc; ++i)
-        options.command.push_back(argv[i]);
+        return true;
+    });
     if (options.command.empty())
         usage();
-    options.command.push_back(nullptr);
     return options;
 }
 

@@ -13,15 +13,14 @@
 //                                    work as the program's press, with no
 //                                    conversion after the decode
 
+#include "FloorWindow.h"
 #include "bench/PlainJpeg.h"
 #include "resources/ResourceSet.h"
 
 #include <QApplication>
-#include <QFont>
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
-#include <QPushButton>
 #include <QWidget>
 
 #include <cstdint>
@@ -120,16 +119,10 @@ int main(int argc, char* argv[])
     QApplication application(qtArgc, argv);
 
     QWidget window;
-    window.setWindowTitle(QStringLiteral("Form1"));
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPixelSize(11);
-    window.setFont(font);
-    window.resize(514, 348);
-    // Both owned by the window, as Qt parents own their children.
+    QPushButton* button = MakeFloorWindow(window);
+    // Owned by the window, as Qt parents own their children.
     auto* picture = new PictureArea(&window, decodeOnShow);
     picture->setGeometry(32, 64, 433, 265);
-    auto* button = new QPushButton(QStringLiteral("리소스에서 이미지 읽기"), &window);
-    button->setGeometry(32, 8, 169, 25);
     QObject::connect(button, &QPushButton::clicked, picture, &PictureArea::Show);
     window.show();
     return QApplication::exec();

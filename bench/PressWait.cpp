@@ -67,43 +67,30 @@ struct Options {
 
 XRectangle rectangle(const char* text)
 {
-    int x = 0;
-    int y = 0;
-    int w = 0;
-    int h = 0;
-    if (std::sscanf(text, "%d,%d,%d,%d", &x, &y, &w, &h) != 4 || w <= 0 || h <= 0)
+    const std::optional<XRectangle> parsed = ParseRectangle(text);
+    if (!parsed)
         usage();
-    return { static_cast<short>(x), static_cast<short>(y), static_cast<unsigned short>(w), static_cast<unsigned short>(h) };
+    return *parsed;
 }
 
 Options parse(int argc, char** argv)
 {
     Options options;
-    int i = 1;
-    for (; i < argc; ++i) {
-        const std::string_view argument = argv[i];
-        if (argument == "--") {
-            ++i;
-            break;
-        }
-        if (i + 1 >= argc)
-            usage();
-        if (argument == "--settle")
-            options.settleMs = std::atoi(argv[++i]);
-        else if (argument == "--poll-us")
-            options.pollUs = std::atoi(argv[++i]);
-        else if (argument == "--button")
-            options.button = rectangle(argv[++i]);
-        else if (argument == "--probe")
-            options.probe = rectangle(argv[++i]);
+    options.command = ReadCommandLine(argc, argv, [&](std::string_view name, const char* value) {
+        if (name == "--settle")
+            options.settleMs = std::atoi(value);
+        else if (name == "--poll-us")
+            options.pollUs = std::atoi(value);
+        else if (name == "--button")
+            options.button = rectangle(value);
+        else if (name == "--probe")
+            options.probe = rectangle(value);
         else
-            usage();
-    }
-    for (; i < argc; ++i)
-        options.command.push_back(argv[i]);
+            return false;
+        return true;
+    });
     if (options.command.empty() || !options.button || !options.probe)
         usage();
-    options.command.push_back(nullptr);
     return options;
 }
 
