@@ -1,17 +1,19 @@
 # shellcheck shell=bash disable=SC2034  # the callers use what this sets
 # A private, headless Wayland compositor: sway with one 1024x768 output at
-# scale 1 and no XWayland, and wayvnc, which gives its seat the pointer and
-# keyboard that a headless seat lacks. Sourced by the Wayland window tests
+# scale 1 and no XWayland, and wayvnc with a viewer connected
+# (hold-vnc-session), which gives its seat the pointer and keyboard that a
+# headless seat lacks. Sourced by the Wayland window tests
 # (tests/window/run-in-sway, tests/window/wayland.sh) and by bench/run.
 
 # start_compositor DIR SECONDS — starts both in DIR, a folder not yet made,
-# within the time. Sets COMPOSITOR_PID, COMPOSITOR_VNC_PID, COMPOSITOR_SOCKET
+# within the time. Sets COMPOSITOR_PID, COMPOSITOR_VNC_PID,
+# COMPOSITOR_VIEWER_PID (stop it first, then wayvnc, then sway), COMPOSITOR_SOCKET
 # (the path of its Wayland socket), COMPOSITOR_IPC (its IPC socket, for
 # swaymsg as SWAYSOCK) and COMPOSITOR_LOG; on failure returns 1 with the
 # reason in COMPOSITOR_PROBLEM.
 start_compositor() {
     local dir=$1 limit=$2
-    COMPOSITOR_PID='' COMPOSITOR_VNC_PID='' COMPOSITOR_SOCKET='' COMPOSITOR_IPC='' COMPOSITOR_PROBLEM=
+    COMPOSITOR_PID='' COMPOSITOR_VNC_PID='' COMPOSITOR_VIEWER_PID='' COMPOSITOR_SOCKET='' COMPOSITOR_IPC='' COMPOSITOR_PROBLEM=
     COMPOSITOR_LOG=$dir/sway.log
     mkdir -m 700 "$dir" "$dir/runtime" "$dir/home"
 
@@ -59,24 +61,39 @@ EOF
     COMPOSITOR_SOCKET=$dir/runtime/$socket
 
     # wayvnc listens on the loopback only, on the first free port from a
-    # random start.
-    local port=$((20000 + RANDOM % 20000)) attempt
-    for attempt in 1 2 3 4 5 6 7 8 9 10; do
+    # random start. From wayvnc 0.9 on, the seat has its pointer and keyboard
+    # only while a viewer is connected, so one is held open (on older ones it
+    # is harmless). All of it within the one bound: a seat that never gets
+    # its devices fails here with the reason, not in a test's time-out.
+    deadline=$(($(date +%s) + limit))
+    local port=$((20000 + RANDOM % 20000)) attempt=0 viewer_limit
+    while true; do
+        attempt=$((attempt + 1))
         "${as_user[@]}" "${run_env[@]}" WAYLAND_DISPLAY="$socket" \
             wayvnc 127.0.0.1 "$port" >"$dir/wayvnc.log" 2>&1 &
         COMPOSITOR_VNC_PID=$!
         disown "$COMPOSITOR_VNC_PID"
-        deadline=$(($(date +%s) + limit))
+        viewer_limit=$((deadline - $(date +%s)))
+        ((viewer_limit > 0)) || viewer_limit=1
+        "$(dirname "${BASH_SOURCE[0]}")/hold-vnc-session" "$port" "$viewer_limit" \
+            >"$dir/viewer.log" 2>&1 &
+        COMPOSITOR_VIEWER_PID=$!
+        disown "$COMPOSITOR_VIEWER_PID"
         until _seat_has_devices "$ipc"; do
-            kill -0 "$COMPOSITOR_VNC_PID" 2>/dev/null && (($(date +%s) < deadline)) || break
+            kill -0 "$COMPOSITOR_VNC_PID" 2>/dev/null && kill -0 "$COMPOSITOR_VIEWER_PID" 2>/dev/null &&
+                (($(date +%s) < deadline)) || break
             sleep 0.05
         done
         _seat_has_devices "$ipc" && return 0
-        kill -KILL "$COMPOSITOR_VNC_PID" 2>/dev/null || true
-        COMPOSITOR_VNC_PID=
+        kill -KILL "$COMPOSITOR_VIEWER_PID" "$COMPOSITOR_VNC_PID" 2>/dev/null || true
+        # Only a port taken by someone else is worth another try.
+        if (($(date +%s) >= deadline)) || ! grep -qi 'address already in use\|failed to listen\|bind' "$dir/wayvnc.log"; then
+            break
+        fi
         port=$((port + 1))
     done
-    COMPOSITOR_PROBLEM="wayvnc gave the seat no pointer and keyboard within ${limit}s, on $attempt ports: $(tail -n 5 "$dir/wayvnc.log")"
+    COMPOSITOR_VNC_PID='' COMPOSITOR_VIEWER_PID=''
+    COMPOSITOR_PROBLEM="wayvnc gave the seat no pointer and keyboard within ${limit}s (port $port, attempt $attempt): $(tail -n 3 "$dir/wayvnc.log") $(tail -n 2 "$dir/viewer.log")"
     return 1
 }
 

@@ -78,11 +78,22 @@ check_metainfo() {
     local id launchable summary summary_ko image
     [[ -f $metainfo ]] || fail "no software-centre entry $METAINFO under $prefix"
     # --strict: any issue beyond a pedantic hint fails. --no-net: the
-    # screenshot's address is checked for its form only, offline. The one
-    # issue let through is the id that is no reverse domain name; the file
-    # says why.
-    appstreamcli validate --no-net --strict --override=cid-desktopapp-is-not-rdns=pedantic "$metainfo" \
-        >"$TEST_TMP/appstream.log" 2>&1 || fail "appstreamcli rejects $METAINFO: $(cat "$TEST_TMP/appstream.log")"
+    # screenshot's address is checked for its form only, offline. The issues
+    # let through are those of a project without a domain or a homepage (the
+    # file says why), each by name. AppStream 0.16 (Debian 12) knows neither
+    # the homepage check nor the <developer> element, which 1.0 asks for in
+    # place of <developer_name>: there, that element is the one thing it
+    # may call unknown.
+    local overrides=cid-desktopapp-is-not-rdns=pedantic,url-homepage-missing=pedantic
+    local older=false
+    dpkg --compare-versions "$(appstreamcli --version | sed -n 's/^AppStream version: *//p')" lt 1.0 && older=true
+    $older && overrides=cid-desktopapp-is-not-rdns=pedantic
+    local log=$TEST_TMP/appstream.log others
+    if ! appstreamcli validate --no-net --strict --override="$overrides" "$metainfo" >"$log" 2>&1; then
+        others=$(grep -E '^[EWI]: ' "$log" | grep -vx 'I: PictureDemo:[0-9]*: unknown-tag developer' || true)
+        $older && [[ -z $others ]] && grep -q 'unknown-tag developer' "$log" ||
+            fail "appstreamcli rejects $METAINFO: $(cat "$log")"
+    fi
 
     # One line per fact: id, launchable, summary, Korean summary, screenshot.
     facts=$(python3 - "$metainfo" <<'EOF'
@@ -179,8 +190,12 @@ done
 note "package $(basename "$deb"), Depends: $depends"
 
 # Debian's own checks: any error or warning fails; pedantic and
-# informational tags are left to judgement.
-lintian --fail-on error,warning "$deb" >"$TEST_TMP/lintian.log" 2>&1 ||
+# informational tags are left to judgement. Debian 13's lintian also runs
+# AppStream's validator over the package, with none of the two waivers that
+# check_metainfo gives by name, and reports any complaint as this one tag:
+# the entry has had that check, issue by issue, above.
+lintian --fail-on error,warning --suppress-tags appstream-metadata-validation-failed \
+    "$deb" >"$TEST_TMP/lintian.log" 2>&1 ||
     fail "lintian: $(grep -v 'running with root privileges' "$TEST_TMP/lintian.log")"
 note "lintian: no errors or warnings"
 

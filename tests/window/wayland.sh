@@ -127,7 +127,7 @@ start_private_compositor() {
     local dir
     dir=$(mktemp -u "$TEST_TMP/compositor.XXXXXX")
     start_compositor "$dir" "$LIMIT" || fail "no private compositor: $COMPOSITOR_PROBLEM"
-    _started+=("$COMPOSITOR_VNC_PID" "$COMPOSITOR_PID")
+    _started+=("$COMPOSITOR_VIEWER_PID" "$COMPOSITOR_VNC_PID" "$COMPOSITOR_PID")
     PRIVATE_COMPOSITOR=$COMPOSITOR_SOCKET
     PRIVATE_COMPOSITOR_PID=$COMPOSITOR_PID
 }
