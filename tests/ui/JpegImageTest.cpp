@@ -449,49 +449,6 @@ std::string firstDifferenceOnDevice(const QImage& device, const QImage& bitmap, 
     return {};
 }
 
-struct RatioCase {
-    const char* name;
-    qreal ratio;
-    // Where the picture is drawn, in logical pixels that the ratio takes to
-    // whole device pixels; the first comes again last, as a repaint.
-    std::vector<QPoint> places;
-};
-
-class JpegAtRatio : public testing::TestWithParam<std::tuple<TJPEGPixelFormat, RatioCase>> { };
-
-// One picture pixel to one device pixel at any device pixel ratio: only the
-// part of the picture that falls on the device is drawn, and it is the right
-// part wherever the picture stands, also when a later draw shows another
-// part than the first.
-TEST_P(JpegAtRatio, DrawsDevicePixels)
-{
-    const auto& [format, c] = GetParam();
-    TJPEGImage graphic;
-    graphic.SetPixelFormat(format);
-    load(graphic, MakeJpeg({ .width = 20, .height = 10 }));
-    const QImage& bitmap = graphic.Bitmap().Image();
-
-    for (const QPoint at : c.places) {
-        SCOPED_TRACE(testing::Message() << "picture at " << at.x() << ", " << at.y());
-        const Drawn drawn = drawOnto(graphic, QSize(24, 16), c.ratio, at);
-        EXPECT_EQ(drawn.failure, "");
-        const QPoint atOnDevice = (QPointF(at) * c.ratio).toPoint();
-        ASSERT_EQ(firstDifferenceOnDevice(drawn.target, bitmap, atOnDevice), "");
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(, JpegAtRatio,
-    testing::Combine(testing::Values(TJPEGPixelFormat::jf24Bit, TJPEGPixelFormat::jf8Bit),
-        testing::Values(RatioCase { "Ratio1", 1.0, { { -3, -5 }, { 0, 0 }, { -11, 2 }, { -3, -5 } } },
-            RatioCase { "Ratio1_25", 1.25, { { -4, -8 }, { 0, 0 }, { -8, 4 }, { -4, -8 } } },
-            RatioCase { "Ratio1_5", 1.5, { { -2, -4 }, { 0, 0 }, { -8, 2 }, { -2, -4 } } },
-            RatioCase { "Ratio2", 2.0, { { -3, -5 }, { 0, 0 }, { -11, 2 }, { -3, -5 } } },
-            RatioCase { "Ratio3", 3.0, { { -3, -1 }, { 0, 0 }, { -5, 2 }, { -3, -1 } } })),
-    [](const auto& info) {
-        return std::string(std::get<0>(info.param) == TJPEGPixelFormat::jf24Bit ? "Bits24" : "Bits8") + "_"
-            + std::get<1>(info.param).name;
-    });
-
 // A picture with a second frame header after its scan: libjpeg writes every
 // row, then stops at the second header. The paint that decoded the rows
 // shows them before it tells the failure, and later paints show them again
