@@ -276,7 +276,7 @@ TEST_P(JpegPixels, MatchLibjpeg)
     Bytes jpeg = MakeJpeg(c.picture);
     jpeg.resize(jpeg.size() * static_cast<std::size_t>(c.keepPercent) / 100);
     const bool quantised = c.pixelFormat == TJPEGPixelFormat::jf8Bit || c.picture.colours == TTestColours::Grayscale;
-    const TDecodedPicture expected = ReferenceDecode(jpeg, quantised);
+    const reference::Decoded expected = quantised ? reference::Decode8(jpeg) : reference::Decode24(jpeg);
 
     TJPEGImage graphic;
     graphic.SetPixelFormat(c.pixelFormat);
@@ -323,7 +323,7 @@ TEST(JpegDecode, PictureCutInsideItsScanIsGreyWhereTheDataEnds)
     const Bytes whole = MakeJpeg(picture);
     const std::size_t scan = MarkerOffset(whole, 0xDA);
     const Bytes cut = cutAt(whole, scan + (whole.size() - scan) / 2);
-    const TDecodedPicture expected = ReferenceDecode(whole, false);
+    const reference::Decoded expected = reference::Decode24(whole);
 
     TJPEGImage graphic;
     load(graphic, cut);
@@ -334,8 +334,8 @@ TEST(JpegDecode, PictureCutInsideItsScanIsGreyWhereTheDataEnds)
     ASSERT_EQ(bitmap.Height(), 64);
     EXPECT_EQ(watcher.reports.back().percentDone, 100) << "a cut picture is no failure";
     for (int x = 0; x < 64; ++x) {
-        const std::uint8_t* rgb = &expected.samples[static_cast<std::size_t>(x * 3)];
-        EXPECT_EQ(rgbAt(bitmap, x, 0), (std::array<int, 3> { rgb[0], rgb[1], rgb[2] })) << "top row, x " << x;
+        const std::uint8_t* bgr = expected.Row(0) + x * 3;
+        EXPECT_EQ(rgbAt(bitmap, x, 0), (std::array<int, 3> { bgr[2], bgr[1], bgr[0] })) << "top row, x " << x;
         for (const int channel : rgbAt(bitmap, x, 63))
             EXPECT_NEAR(channel, 128, 1) << "bottom row, x " << x;
     }
@@ -468,7 +468,7 @@ TEST(JpegDrawAfterFailure, ShowsTheRowsDecodedBeforeTheFailure)
 
     const Drawn first = drawOnto(graphic, QSize(24, 16), 1.0, QPoint(2, 3));
     EXPECT_EQ(first.failure, "JPEG error #58"); // JERR_SOF_DUPLICATE
-    EXPECT_EQ(FirstDifference(graphic.Bitmap(), ReferenceDecode(jpeg, false)), "");
+    EXPECT_EQ(FirstDifference(graphic.Bitmap(), reference::Decode24(jpeg)), "");
     EXPECT_EQ(firstDifferenceOnDevice(first.target, graphic.Bitmap().Image(), QPoint(2, 3)), "");
 
     const Drawn repaint = drawOnto(graphic, QSize(24, 16), 1.0, QPoint(2, 3));
@@ -540,7 +540,7 @@ TEST_P(ThrowingProgress, StopsAndKeepsRowsDone)
     const ThrowCase& c = GetParam();
     const TTestPicture picture { .width = 8, .height = 200 };
     const Bytes jpeg = MakeJpeg(picture);
-    const TDecodedPicture expected = ReferenceDecode(jpeg, false);
+    const reference::Decoded expected = reference::Decode24(jpeg);
     TJPEGImage graphic;
     load(graphic, jpeg);
     Watcher watcher;
@@ -561,8 +561,8 @@ TEST_P(ThrowingProgress, StopsAndKeepsRowsDone)
     EXPECT_EQ(watcher.reports.back().percentDone, 0);
     const TBitmap& bitmap = graphic.Bitmap();
     ASSERT_EQ(bitmap.Height(), 200);
-    const std::uint8_t* rgb = expected.samples.data();
-    EXPECT_EQ(rgbAt(bitmap, 0, 0), (std::array<int, 3> { rgb[0], rgb[1], rgb[2] }));
+    const std::uint8_t* bgr = expected.Row(0);
+    EXPECT_EQ(rgbAt(bitmap, 0, 0), (std::array<int, 3> { bgr[2], bgr[1], bgr[0] }));
     EXPECT_EQ(rgbAt(bitmap, 0, 199), (std::array<int, 3> { 255, 255, 255 })) << "a row never decoded is white";
     EXPECT_EQ(firstDifferenceOnDevice(drawn.target, bitmap.Image(), QPoint(0, 0)), "");
     EXPECT_EQ(watcher.Count(TProgressStage::psStarting), 1);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "resources/TStream.h"
+#include "testkit/ReferenceDecoder.h"
 #include "ui/TBitmap.h"
 
 #include <array>
@@ -11,7 +12,7 @@
 #include <vector>
 
 // JPEG pictures for tests, made in memory with libjpeg's compressor from a
-// known pattern, and an independent decode to compare against.
+// known pattern, and what tells a bitmap from the reference decoder's pixels.
 
 enum class TTestColours {
     Colour, // YCbCr with a JFIF header
@@ -39,22 +40,9 @@ std::array<std::uint8_t, 3> PatternRgb(int x, int y, int width, int height);
 
 std::vector<std::uint8_t> MakeJpeg(const TTestPicture& picture);
 
-// What libjpeg gives for the bytes with its memory source and default error
-// handling, asked for the float IDCT, fancy upsampling and block smoothing:
-// RGB or grey samples, or with quantise, indices into a colour map chosen as
-// for a 236-colour palette (two-pass, Floyd-Steinberg).
-struct TDecodedPicture {
-    int width { 0 };
-    int height { 0 };
-    int samplesPerPixel { 0 };
-    std::vector<std::uint8_t> samples; // rows top first, no padding
-    std::vector<std::array<std::uint8_t, 3>> colourMap; // red, green, blue
-};
-TDecodedPicture ReferenceDecode(std::span<const std::uint8_t> jpeg, bool quantise);
-
 // Where the bitmap differs from the reference decode: its size, its pixel
 // format, a palette entry or a pixel, told in words; empty when it does not.
-std::string FirstDifference(const TBitmap& bitmap, const TDecodedPicture& expected);
+std::string FirstDifference(const TBitmap& bitmap, const reference::Decoded& expected);
 
 // Offset of the first FF <marker> from the start, or the size if none.
 std::size_t MarkerOffset(std::span<const std::uint8_t> jpeg, std::uint8_t marker);
