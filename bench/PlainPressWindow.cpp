@@ -14,6 +14,7 @@
 //                                    conversion after the decode
 
 #include "FloorWindow.h"
+#include "core/QtScaling.h"
 #include "testkit/ReferenceDecoder.h"
 #include "testkit/ShippedPicture.h"
 
@@ -95,8 +96,8 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "plain_press_window: the shipped picture is missing\n");
         return 1;
     }
-    // As the program runs: no scaling by Qt, and no arguments for Qt to read.
-    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    // As the program runs: the layout scaled by the window alone, and no arguments for Qt to read.
+    LeaveScalingToTheLayout();
     int qtArgc = argc > 0 ? 1 : 0;
     QApplication application(qtArgc, argv);
 

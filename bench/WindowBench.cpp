@@ -13,6 +13,7 @@
 
 #include "app/TApplication.h"
 #include "bench/SyntheticJpeg.h"
+#include "core/QtScaling.h"
 #include "resources/ResourceSet.h"
 #include "testkit/EditedResources.h"
 #include "testkit/ProcessMemory.h"
@@ -330,7 +331,7 @@ int main(int argc, char** argv)
 
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    LeaveScalingToTheLayout();
     const bool soaking = arguments.size() == 2 && arguments[0] == "--soak";
     const bool peaking = arguments.size() == 2 && arguments[0] == "--peak";
     if (!soaking && !peaking)
