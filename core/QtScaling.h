@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QtGlobal>
 
 // The window scales its own layout from the screen's resolution (ui/TForm),
