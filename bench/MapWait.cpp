@@ -99,15 +99,8 @@ bool run(char* const* command)
 int main(int argc, char** argv)
 {
     const Options options = parse(argc, argv);
-    const XConnection display = OpenDisplayWhenReady();
-    if (!display) {
-        std::fprintf(stderr, "map_wait: cannot open the display\n");
-        return 1;
-    }
-    XSetErrorHandler(IgnoreXErrors);
+    const XConnection display = OpenDisplayToWatch("map_wait");
     const Window root = DefaultRootWindow(display.get());
-    XSelectInput(display.get(), root, SubstructureNotifyMask);
-    XSync(display.get(), True);
 
     const auto started = Clock::now();
     ChildProgram child(options.command.data());

@@ -101,11 +101,7 @@ std::uint64_t digest(const std::vector<std::uint32_t>& pixels)
 int main(int argc, char** argv)
 {
     const Options options = parse(argc, argv);
-    const XConnection display = OpenDisplayWhenReady();
-    if (!display) {
-        std::fprintf(stderr, "press_wait: cannot open the display\n");
-        return 1;
-    }
+    const XConnection display = OpenDisplayToWatch("press_wait");
     Display* x = display.get();
     int eventBase = 0;
     int errorBase = 0;
@@ -115,10 +111,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "press_wait: the display has no XTEST extension\n");
         return 1;
     }
-    XSetErrorHandler(IgnoreXErrors);
     const Window root = DefaultRootWindow(x);
-    XSelectInput(x, root, SubstructureNotifyMask);
-    XSync(x, True);
 
     ChildProgram child(options.command.data());
     const std::optional<Window> window = WaitForMap(x, root, child, std::chrono::seconds(30));

@@ -8,6 +8,8 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <thread>
 
@@ -27,18 +29,29 @@ std::optional<long> WindowPid(Display* display, Window window)
     return static_cast<long>(*reinterpret_cast<unsigned long*>(data));
 }
 
-int IgnoreXErrors(Display*, XErrorEvent*)
+namespace {
+
+int ignoreXErrors(Display*, XErrorEvent*)
 {
     return 0;
 }
 
-XConnection OpenDisplayWhenReady()
+}
+
+XConnection OpenDisplayToWatch(const char* tool)
 {
     XConnection display(XOpenDisplay(nullptr));
     for (int attempt = 0; !display && attempt < 50; ++attempt) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         display.reset(XOpenDisplay(nullptr));
     }
+    if (!display) {
+        std::fprintf(stderr, "%s: cannot open the display\n", tool);
+        std::exit(1);
+    }
+    XSetErrorHandler(ignoreXErrors);
+    XSelectInput(display.get(), DefaultRootWindow(display.get()), SubstructureNotifyMask);
+    XSync(display.get(), True);
     return display;
 }
 

@@ -22,13 +22,12 @@ struct XDisplayCloser {
 };
 using XConnection = std::unique_ptr<Display, XDisplayCloser>;
 
-// The display DISPLAY names, waiting up to 5 s for a server that is just
-// starting and refuses the first attempts; null when it never answers.
-XConnection OpenDisplayWhenReady();
-
-// Windows can vanish between an event and a request about them; that is no
-// reason to stop. An X error handler that ignores every error.
-int IgnoreXErrors(Display* display, XErrorEvent* error);
+// The display DISPLAY names, ready for the waits below: the root's maps
+// watched, and X errors ignored, since windows can vanish between an event
+// and a request about them. Waits up to 5 s for a server that is just
+// starting and refuses the first attempts; when it never answers, ends the
+// tool, saying so in its name.
+XConnection OpenDisplayToWatch(const char* tool);
 
 // The process a window names as its own (_NET_WM_PID), if it names one.
 std::optional<long> WindowPid(Display* display, Window window);

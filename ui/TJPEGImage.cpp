@@ -25,7 +25,7 @@ void TJPEGImage::LoadFromStream(TStream& stream)
     try {
         readBytes(stream);
         if (!m_data.empty())
-            m_header = TJpegDecompressor(m_data).ReadHeader();
+            m_header = JpegDecompressor(m_data).ReadHeader();
     } catch (...) {
         // With the bytes or libjpeg's memory missing, a decode at the repaint
         // would only fail again, so this load counts as decoded, and failed.
@@ -105,8 +105,8 @@ void TJPEGImage::decode()
     std::exception_ptr failure;
     bool finished = false;
     try {
-        TJpegDecompressor jpeg(m_data);
-        jpeg.Decode(*m_bitmap, m_pixelFormat == TJPEGPixelFormat::jf8Bit ? TPixelFormat::pf8bit : TPixelFormat::pf24bit,
+        JpegDecompressor jpeg(m_data);
+        jpeg.Decode(*m_bitmap, m_pixelFormat == TJPEGPixelFormat::jf8Bit ? TPixelFormat::pf8Bit : TPixelFormat::pf24Bit,
             runningReports(started));
         finished = true;
     } catch (...) {
@@ -124,7 +124,7 @@ void TJPEGImage::decode()
     SetPaletteModified(false);
 }
 
-TJpegDecompressor::ProgressHandler TJPEGImage::runningReports(std::chrono::steady_clock::time_point started)
+JpegDecompressor::ProgressHandler TJPEGImage::runningReports(std::chrono::steady_clock::time_point started)
 {
     // The start report counts as a report: running ones follow at least one
     // interval after it. libjpeg reports every row; the clock is read only

@@ -3,7 +3,7 @@
 #include "ui/ScreenCopy.h"
 #include "ui/TBitmap.h"
 #include "ui/TGraphic.h"
-#include "ui/TJpegDecompressor.h"
+#include "ui/JpegDecompressor.h"
 
 #include <QRect>
 
@@ -66,12 +66,12 @@ private:
     void forgetPicture() noexcept;
     void readBytes(TStream& stream);
     void decode();
-    TJpegDecompressor::ProgressHandler runningReports(std::chrono::steady_clock::time_point started);
+    JpegDecompressor::ProgressHandler runningReports(std::chrono::steady_clock::time_point started);
 
     static inline TJPEGPixelFormat s_defaultPixelFormat { TJPEGPixelFormat::jf24Bit };
 
     std::vector<std::uint8_t> m_data;
-    TJpegHeader m_header;
+    JpegHeader m_header;
     std::unique_ptr<TBitmap> m_bitmap;
     // Made with the bitmap, which it draws from, and gone before it.
     std::unique_ptr<ScreenCopy> m_screenCopy;

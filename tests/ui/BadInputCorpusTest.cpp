@@ -17,6 +17,7 @@
 
 #include "tests/QtPrinters.h"
 #include "tests/ui/AddressSpace.h"
+#include "tests/ui/BytesStream.h"
 #include "tests/ui/JpegTestPictures.h"
 
 #include <gtest/gtest.h>
@@ -212,7 +213,7 @@ const std::map<TJPEGPixelFormat, QImage>& intactDecodes()
         for (const TJPEGPixelFormat format : { TJPEGPixelFormat::jf24Bit, TJPEGPixelFormat::jf8Bit }) {
             TJPEGImage graphic;
             graphic.SetPixelFormat(format);
-            TBytesStream stream(copyOfShipped());
+            BytesStream stream(copyOfShipped());
             graphic.LoadFromStream(stream);
             out[format] = graphic.Bitmap().Image();
         }
@@ -252,7 +253,7 @@ TEST_P(BadInputCorpus, HasItsOutcome)
     graphic.SetPixelFormat(c.pixelFormat);
 
     EXPECT_EQ(failureOf([&] {
-        TBytesStream stream(c.bytes());
+        BytesStream stream(c.bytes());
         graphic.LoadFromStream(stream);
     }),
         expected.loadFailure);
@@ -366,9 +367,9 @@ INSTANTIATE_TEST_SUITE_P(Size, BadInputCorpus,
         BadInput { "ZeroHeight", frameSize(width, 0), { emptyImage, 0, 0, emptyImage } },
         BadInput { "Huge", frameSize(65500, 65500), { "", 65500, 65500, tooBig, Pixels::None, true } },
         BadInput { "Huge8Bit", frameSize(65500, 65500), { "", 65500, 65500, tooBig, Pixels::None, true }, TJPEGPixelFormat::jf8Bit },
-        BadInput { "TwoComponents", [] { return MakeJpeg({ .colours = TTestColours::TwoComponents }); }, { "", 16, 16, noConversion } },
-        BadInput { "FiveComponents", [] { return MakeJpeg({ .colours = TTestColours::FiveComponents }); }, { "", 16, 16, noConversion } },
-        BadInput { "FiveComponents8Bit", [] { return MakeJpeg({ .colours = TTestColours::FiveComponents }); }, { "", 16, 16, noConversion }, TJPEGPixelFormat::jf8Bit },
+        BadInput { "TwoComponents", [] { return MakeJpeg({ .colours = TestColours::TwoComponents }); }, { "", 16, 16, noConversion } },
+        BadInput { "FiveComponents", [] { return MakeJpeg({ .colours = TestColours::FiveComponents }); }, { "", 16, 16, noConversion } },
+        BadInput { "FiveComponents8Bit", [] { return MakeJpeg({ .colours = TestColours::FiveComponents }); }, { "", 16, 16, noConversion }, TJPEGPixelFormat::jf8Bit },
         BadInput { "TwelveBitSamples", twelveBit, { badPrecision, 0, 0, badPrecision } },
         BadInput { "GarbageAtEnd", garbageAfterTheEnd, { "", width, height, "", Pixels::Intact } },
         BadInput { "GarbageAtEnd8Bit", garbageAfterTheEnd, { "", width, height, "", Pixels::Intact }, TJPEGPixelFormat::jf8Bit }),
@@ -418,7 +419,7 @@ enum AllocationExit { refusedAsOutOfResources = 0, decodedAnyway = 20, otherFail
 int decodeWithHeadroom(const Bytes& picture, rlim_t headroomBytes, const std::string& expectedMessage)
 {
     TJPEGImage graphic;
-    TBytesStream stream(picture);
+    BytesStream stream(picture);
     graphic.LoadFromStream(stream);
 
     CapAddressSpace(headroomBytes);
@@ -497,7 +498,7 @@ int loadAndDecode(const Bytes& input, TJPEGPixelFormat format)
         TJPEGImage graphic;
         graphic.SetPixelFormat(format);
         try {
-            TBytesStream stream(input);
+            BytesStream stream(input);
             graphic.LoadFromStream(stream);
         } catch (const EJPEG&) {
             // The program paints after a failed load too, and painting decodes.

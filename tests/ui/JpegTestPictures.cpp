@@ -28,39 +28,39 @@ std::string messageOf(j_common_ptr info)
     return text;
 }
 
-int componentsOf(TTestColours colours)
+int componentsOf(TestColours colours)
 {
     switch (colours) {
-    case TTestColours::Colour:
+    case TestColours::Colour:
         return 3;
-    case TTestColours::Grayscale:
+    case TestColours::Grayscale:
         return 1;
-    case TTestColours::Cmyk:
-    case TTestColours::Ycck:
+    case TestColours::Cmyk:
+    case TestColours::Ycck:
         return 4;
-    case TTestColours::TwoComponents:
+    case TestColours::TwoComponents:
         return 2;
-    case TTestColours::FiveComponents:
+    case TestColours::FiveComponents:
         return 5;
     }
     return 0;
 }
 
 // The samples of one pixel of the pattern as the picture stores them.
-void patternSamples(const TTestPicture& picture, int x, int y, JSAMPLE* out)
+void patternSamples(const TestPicture& picture, int x, int y, JSAMPLE* out)
 {
     const auto [red, green, blue] = PatternRgb(x, y, picture.width, picture.height);
     switch (picture.colours) {
-    case TTestColours::Colour:
+    case TestColours::Colour:
         out[0] = red;
         out[1] = green;
         out[2] = blue;
         break;
-    case TTestColours::Grayscale:
+    case TestColours::Grayscale:
         out[0] = static_cast<JSAMPLE>((red * 299 + green * 587 + blue * 114) / 1000);
         break;
-    case TTestColours::Cmyk:
-    case TTestColours::Ycck: {
+    case TestColours::Cmyk:
+    case TestColours::Ycck: {
         // Inverted CMYK: stored = 255 - ink, so that red = C' × K' / 255.
         const int black = std::max({ red, green, blue });
         const auto scaled = [black](int value) {
@@ -72,8 +72,8 @@ void patternSamples(const TTestPicture& picture, int x, int y, JSAMPLE* out)
         out[3] = static_cast<JSAMPLE>(black);
         break;
     }
-    case TTestColours::TwoComponents:
-    case TTestColours::FiveComponents:
+    case TestColours::TwoComponents:
+    case TestColours::FiveComponents:
         for (int c = 0; c < componentsOf(picture.colours); ++c)
             out[c] = static_cast<JSAMPLE>((red + c * 40) & 0xFF);
         break;
@@ -82,7 +82,7 @@ void patternSamples(const TTestPicture& picture, int x, int y, JSAMPLE* out)
 
 // Each step below runs with libjpeg's failures landing back here as false;
 // the callers turn that into an exception once libjpeg has been left.
-bool compress(jpeg_compress_struct& info, const TTestPicture& picture, unsigned char** out, unsigned long* size)
+bool compress(jpeg_compress_struct& info, const TestPicture& picture, unsigned char** out, unsigned long* size)
 {
     if (setjmp(static_cast<JumpingErrors*>(info.err)->jumpBuffer) != 0)
         return false;
@@ -92,14 +92,14 @@ bool compress(jpeg_compress_struct& info, const TTestPicture& picture, unsigned 
     info.image_height = static_cast<JDIMENSION>(picture.height);
     info.input_components = componentsOf(picture.colours);
     switch (picture.colours) {
-    case TTestColours::Colour:
+    case TestColours::Colour:
         info.in_color_space = JCS_RGB;
         break;
-    case TTestColours::Grayscale:
+    case TestColours::Grayscale:
         info.in_color_space = JCS_GRAYSCALE;
         break;
-    case TTestColours::Cmyk:
-    case TTestColours::Ycck:
+    case TestColours::Cmyk:
+    case TestColours::Ycck:
         info.in_color_space = JCS_CMYK;
         break;
     default:
@@ -107,11 +107,11 @@ bool compress(jpeg_compress_struct& info, const TTestPicture& picture, unsigned 
         break;
     }
     jpeg_set_defaults(&info);
-    if (picture.colours == TTestColours::Ycck)
+    if (picture.colours == TestColours::Ycck)
         jpeg_set_colorspace(&info, JCS_YCCK);
-    if (picture.colours == TTestColours::Cmyk || picture.colours == TTestColours::Ycck)
+    if (picture.colours == TestColours::Cmyk || picture.colours == TestColours::Ycck)
         info.write_Adobe_marker = picture.adobeMarker ? TRUE : FALSE;
-    if (picture.colours == TTestColours::Colour && !picture.subsampled) {
+    if (picture.colours == TestColours::Colour && !picture.subsampled) {
         info.comp_info[0].h_samp_factor = 1;
         info.comp_info[0].v_samp_factor = 1;
     }
@@ -160,7 +160,7 @@ std::array<std::uint8_t, 3> PatternRgb(int x, int y, int width, int height)
     };
 }
 
-std::vector<std::uint8_t> MakeJpeg(const TTestPicture& picture)
+std::vector<std::uint8_t> MakeJpeg(const TestPicture& picture)
 {
     JumpingErrors errors;
     jpeg_compress_struct info {};
@@ -183,7 +183,7 @@ std::string FirstDifference(const TBitmap& bitmap, const reference::Decoded& exp
     if (bitmap.Width() != expected.width || bitmap.Height() != expected.height)
         return "size " + std::to_string(bitmap.Width()) + " x " + std::to_string(bitmap.Height());
     const bool indexed = !expected.palette.empty();
-    if (bitmap.PixelFormat() != (indexed ? TPixelFormat::pf8bit : TPixelFormat::pf24bit))
+    if (bitmap.PixelFormat() != (indexed ? TPixelFormat::pf8Bit : TPixelFormat::pf24Bit))
         return "pixel format";
     const int samplesPerPixel = indexed ? 1 : 3;
     if (expected.components != samplesPerPixel)
@@ -231,30 +231,4 @@ void SetFrameSize(std::vector<std::uint8_t>& jpeg, int width, int height)
     jpeg[frame + 6] = static_cast<std::uint8_t>(height);
     jpeg[frame + 7] = static_cast<std::uint8_t>(width >> 8);
     jpeg[frame + 8] = static_cast<std::uint8_t>(width);
-}
-
-std::int32_t TBytesStream::Read(void* buffer, std::int32_t count)
-{
-    if (count <= 0 || m_position < 0 || m_position >= Size())
-        return 0;
-    const std::int32_t copied = std::min(count, Size() - m_position);
-    std::memcpy(buffer, m_bytes.data() + m_position, static_cast<std::size_t>(copied));
-    m_position += copied;
-    return copied;
-}
-
-std::int32_t TBytesStream::Seek(std::int32_t offset, TSeekOrigin origin)
-{
-    switch (origin) {
-    case TSeekOrigin::soBeginning:
-        m_position = offset;
-        break;
-    case TSeekOrigin::soCurrent:
-        m_position += offset;
-        break;
-    case TSeekOrigin::soEnd:
-        m_position = Size() + offset;
-        break;
-    }
-    return m_position;
 }

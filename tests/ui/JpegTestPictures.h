@@ -1,6 +1,5 @@
 #pragma once
 
-#include "resources/TStream.h"
 #include "testkit/ReferenceDecoder.h"
 #include "ui/TBitmap.h"
 
@@ -14,7 +13,7 @@
 // JPEG pictures for tests, made in memory with libjpeg's compressor from a
 // known pattern, and what tells a bitmap from the reference decoder's pixels.
 
-enum class TTestColours {
+enum class TestColours {
     Colour, // YCbCr with a JFIF header
     Grayscale,
     Cmyk, // Adobe's inverted CMYK samples, stored as they are
@@ -23,10 +22,10 @@ enum class TTestColours {
     FiveComponents,
 };
 
-struct TTestPicture {
+struct TestPicture {
     int width { 16 };
     int height { 16 };
-    TTestColours colours { TTestColours::Colour };
+    TestColours colours { TestColours::Colour };
     bool progressive { false };
     bool subsampled { true }; // 4:2:0 for colour pictures
     int quality { 90 };
@@ -38,7 +37,7 @@ struct TTestPicture {
 // changes little, in clearly different colours across the picture.
 std::array<std::uint8_t, 3> PatternRgb(int x, int y, int width, int height);
 
-std::vector<std::uint8_t> MakeJpeg(const TTestPicture& picture);
+std::vector<std::uint8_t> MakeJpeg(const TestPicture& picture);
 
 // Where the bitmap differs from the reference decode: its size, its pixel
 // format, a palette entry or a pixel, told in words; empty when it does not.
@@ -48,22 +47,3 @@ std::string FirstDifference(const TBitmap& bitmap, const reference::Decoded& exp
 std::size_t MarkerOffset(std::span<const std::uint8_t> jpeg, std::uint8_t marker);
 // Rewrites the frame header (SOF0, SOF1 or SOF2) to declare another size.
 void SetFrameSize(std::vector<std::uint8_t>& jpeg, int width, int height);
-
-// A read-only stream over bytes it holds.
-class TBytesStream final : public TStream {
-public:
-    explicit TBytesStream(std::vector<std::uint8_t> bytes)
-        : m_bytes(std::move(bytes))
-    {
-    }
-
-    std::int32_t Read(void* buffer, std::int32_t count) override;
-    std::int32_t Write(const void*, std::int32_t) override { return 0; }
-    std::int32_t Seek(std::int32_t offset, TSeekOrigin origin) override;
-    std::int32_t Size() const override { return static_cast<std::int32_t>(m_bytes.size()); }
-    void SetSize(std::int32_t) override { }
-
-private:
-    std::vector<std::uint8_t> m_bytes;
-    std::int32_t m_position { 0 };
-};

@@ -1,5 +1,7 @@
 #include "core/Exceptions.h"
 #include "tests/ui/AddressSpace.h"
+#include "tests/ui/BytesStream.h"
+#include "tests/ui/DevicePixels.h"
 #include "tests/ui/JpegTestPictures.h"
 #include "ui/ScreenCopy.h"
 #include "ui/TBitmap.h"
@@ -20,45 +22,28 @@
 
 namespace {
 
-const QRgb untouched = QColor(Qt::magenta).rgb();
 
 // A decoded 20 × 10 picture of the test pattern, in the pixel format asked.
 TBitmap decodedBitmap(TJPEGPixelFormat format)
 {
     TJPEGImage graphic;
     graphic.SetPixelFormat(format);
-    TBytesStream stream(MakeJpeg({ .width = 20, .height = 10 }));
+    BytesStream stream(MakeJpeg({ .width = 20, .height = 10 }));
     graphic.LoadFromStream(stream);
     // Shares the graphic's pixels, which outlive the graphic.
     return graphic.Bitmap();
 }
 
 // A device of that many pixels at that device pixel ratio, filled with
-// `untouched`, after the copy has drawn on it.
+// `Untouched`, after the copy has drawn on it.
 QImage drawnOnto(ScreenCopy& copy, QSize devicePixels, qreal ratio, QPoint at)
 {
     QImage target(devicePixels, QImage::Format_RGB32);
     target.setDevicePixelRatio(ratio);
-    target.fill(untouched);
+    target.fill(Untouched);
     QPainter painter(&target);
     copy.Draw(painter, at);
     return target;
-}
-
-// Where the device differs from the bitmap drawn one to one with its
-// top-left corner at that device pixel, and untouched elsewhere; empty when
-// it does not.
-std::string firstDifferenceOnDevice(const QImage& device, const QImage& bitmap, QPoint at)
-{
-    for (int y = 0; y < device.height(); ++y) {
-        for (int x = 0; x < device.width(); ++x) {
-            const QPoint inPicture = QPoint(x, y) - at;
-            const QRgb expected = bitmap.rect().contains(inPicture) ? bitmap.pixel(inPicture) : untouched;
-            if (device.pixel(x, y) != expected)
-                return "device pixel " + std::to_string(x) + ", " + std::to_string(y);
-        }
-    }
-    return {};
 }
 
 struct RatioCase {
@@ -85,7 +70,7 @@ TEST_P(ScreenCopyAtRatio, DrawsDevicePixels)
         SCOPED_TRACE(testing::Message() << "picture at " << at.x() << ", " << at.y());
         const QImage drawn = drawnOnto(copy, QSize(24, 16), c.ratio, at);
         const QPoint atOnDevice = (QPointF(at) * c.ratio).toPoint();
-        ASSERT_EQ(firstDifferenceOnDevice(drawn, bitmap.Image(), atOnDevice), "");
+        ASSERT_EQ(FirstDifferenceOnDevice(drawn, bitmap.Image(), atOnDevice), "");
     }
 }
 
@@ -108,12 +93,12 @@ struct ChangeCase {
     bool copiedAgain; // the second draw shows a part the first copy does not hold
 };
 
-class ScreenCopyConversions : public testing::TestWithParam<ChangeCase> { };
+class ScreenCopyConversion : public testing::TestWithParam<ChangeCase> { };
 
 // The bitmap is converted for the screen at the first draw and then only
 // when a draw shows what the copy lacks: repaints of the same part, or of
 // less of it, are plain copies.
-TEST_P(ScreenCopyConversions, OnlyWhenThePartShownChanges)
+TEST_P(ScreenCopyConversion, OnlyOnChangeOfPart)
 {
     const ChangeCase& c = GetParam();
     const TBitmap bitmap = decodedBitmap(TJPEGPixelFormat::jf24Bit);
@@ -127,10 +112,10 @@ TEST_P(ScreenCopyConversions, OnlyWhenThePartShownChanges)
 
     EXPECT_EQ(copy.Image().cacheKey() != firstCopy, c.copiedAgain);
     EXPECT_EQ(copy.Part() != firstPart, c.copiedAgain);
-    EXPECT_EQ(firstDifferenceOnDevice(drawn, bitmap.Image(), c.then), "");
+    EXPECT_EQ(FirstDifferenceOnDevice(drawn, bitmap.Image(), c.then), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(, ScreenCopyConversions,
+INSTANTIATE_TEST_SUITE_P(, ScreenCopyConversion,
     testing::Values(ChangeCase { "SamePlace", { 2, 1 }, { 2, 1 }, false },
         // Moved down and right: less of the picture shows, all of it held.
         ChangeCase { "LessShown", { 0, 0 }, { 3, 2 }, false },
@@ -145,7 +130,7 @@ TEST(ScreenCopyOffTheDevice, ConvertsNothing)
     ScreenCopy copy(bitmap, QSize(20, 10));
     const QImage drawn = drawnOnto(copy, QSize(16, 8), 1.0, QPoint(-20, 3));
     EXPECT_TRUE(copy.Image().isNull());
-    EXPECT_EQ(firstDifferenceOnDevice(drawn, QImage(), QPoint()), "");
+    EXPECT_EQ(FirstDifferenceOnDevice(drawn, QImage(), QPoint()), "");
 }
 
 enum ChildExit { asExpected = 0, noFailure = 20, wrongMessage, keptSomething, failedAgain, drewSomething };
@@ -158,10 +143,10 @@ int drawWithNoRoomForTheCopy()
     constexpr int width = 4000;
     constexpr int height = 3000;
     TBitmap bitmap;
-    bitmap.SetSize(width, height, TPixelFormat::pf24bit);
+    bitmap.SetSize(width, height, TPixelFormat::pf24Bit);
     bitmap.FillRowsFrom(0);
     QImage device(width, height, QImage::Format_RGB32);
-    device.fill(untouched);
+    device.fill(Untouched);
     ScreenCopy copy(bitmap, QSize(6000, 5000));
     CapAddressSpace(16 << 20);
 
@@ -181,7 +166,7 @@ int drawWithNoRoomForTheCopy()
         return failedAgain;
     }
     painter.end();
-    return device.pixel(0, 0) == untouched && device.pixel(width - 1, height - 1) == untouched ? asExpected : drewSomething;
+    return device.pixel(0, 0) == Untouched && device.pixel(width - 1, height - 1) == Untouched ? asExpected : drewSomething;
 }
 
 // A copy that cannot be had is told once, in the picture's own terms; it
