@@ -2,13 +2,14 @@
 // program's client size with one button of the same caption and font.
 
 #include "FloorWindow.h"
+#include "core/QtScaling.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[])
 {
-    // As the program runs: no scaling by Qt, and no arguments for Qt to read.
-    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    // As the program runs: the layout scaled by the window alone, and no arguments for Qt to read.
+    LeaveScalingToTheLayout();
     int qtArgc = argc > 0 ? 1 : 0;
     QApplication application(qtArgc, argv);
 

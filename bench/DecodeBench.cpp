@@ -6,9 +6,11 @@
 // and the floor the program is held to, and given the whole buffer at once,
 // the limit of any reader.
 
-#include "bench/PlainJpeg.h"
+#include "bench/SyntheticJpeg.h"
 #include "resources/ResourceSet.h"
 #include "resources/TResourceStream.h"
+#include "testkit/ReferenceDecoder.h"
+#include "testkit/ShippedPicture.h"
 #include "ui/TJPEGImage.h"
 
 #include <benchmark/benchmark.h>
@@ -31,11 +33,6 @@ struct Picture {
     int height { 0 };
 };
 
-std::span<const std::uint8_t> asBytes(std::span<const std::byte> bytes)
-{
-    return { reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size() };
-}
-
 // The generated pictures as resources of their own, so that the program's
 // side reads them exactly as a press reads the shipped one.
 class GeneratedPictures {
@@ -43,7 +40,7 @@ public:
     void Add(std::string label, int width, int height)
     {
         std::fprintf(stderr, "generating %s (%d × %d)...\n", label.c_str(), width, height);
-        m_store.push_back(std::make_unique<Stored>(Stored { std::move(label), plain::SyntheticJpeg(width, height), width, height }));
+        m_store.push_back(std::make_unique<Stored>(Stored { std::move(label), SyntheticJpeg(width, height), width, height }));
     }
 
     // Made once every picture is added; adding more afterwards leaves it stale.
@@ -102,10 +99,10 @@ void programHeader(benchmark::State& state, const ResourceSet* set, Picture pict
     describe(state, picture);
 }
 
-void plainHeader(benchmark::State& state, Picture picture, plain::Source source)
+void plainHeader(benchmark::State& state, Picture picture, reference::Source source)
 {
     for (auto _ : state) {
-        const auto size = plain::ReadHeader(picture.bytes, source);
+        const auto size = reference::ReadHeader(picture.bytes, source);
         benchmark::DoNotOptimize(size);
     }
     describe(state, picture);
@@ -137,17 +134,17 @@ void programDecode(benchmark::State& state, const ResourceSet* set, Picture pict
     state.counters["bitmap_bytes_per_line"] = static_cast<double>(bytesPerLine);
 }
 
-plain::Decoded plainDecoded(const Picture& picture, int bits, plain::Source source)
+reference::Decoded plainDecoded(const Picture& picture, int bits, reference::Source source)
 {
-    return bits == 8 ? plain::Decode8(picture.bytes, source) : plain::Decode24(picture.bytes, source);
+    return bits == 8 ? reference::Decode8(picture.bytes, source) : reference::Decode24(picture.bytes, source);
 }
 
 // Allocates its output per iteration too, and frees it again.
-void plainDecode(benchmark::State& state, Picture picture, int bits, plain::Source source)
+void plainDecode(benchmark::State& state, Picture picture, int bits, reference::Source source)
 {
     std::uintptr_t address = 0;
     for (auto _ : state) {
-        const plain::Decoded decoded = plainDecoded(picture, bits, source);
+        const reference::Decoded decoded = plainDecoded(picture, bits, source);
         benchmark::DoNotOptimize(decoded.pixels.get());
         benchmark::ClobberMemory();
         address = reinterpret_cast<std::uintptr_t>(decoded.pixels.get());
@@ -171,7 +168,7 @@ void plainIntoPlacedRows(benchmark::State& state, Picture picture, std::size_t o
     };
     const std::unique_ptr<std::uint8_t, Free> buffer(static_cast<std::uint8_t*>(std::aligned_alloc(64, (bytes + 63) / 64 * 64)));
     for (auto _ : state) {
-        plain::Decode24Into(picture.bytes, buffer.get() + offset, stride, plain::Source::Pieces);
+        reference::Decode24Into(picture.bytes, buffer.get() + offset, stride, reference::Source::Pieces);
         benchmark::ClobberMemory();
     }
     describe(state, picture);
@@ -179,7 +176,7 @@ void plainIntoPlacedRows(benchmark::State& state, Picture picture, std::size_t o
     state.counters["bitmap_bytes_per_line"] = static_cast<double>(stride);
 }
 
-bool samePixels(const plain::Decoded& a, const plain::Decoded& b)
+bool samePixels(const reference::Decoded& a, const reference::Decoded& b)
 {
     if (a.width != b.width || a.height != b.height || a.components != b.components || a.palette != b.palette)
         return false;
@@ -191,7 +188,7 @@ bool samePixels(const plain::Decoded& a, const plain::Decoded& b)
     return true;
 }
 
-bool samePixels(const TBitmap& bitmap, const plain::Decoded& plain)
+bool samePixels(const TBitmap& bitmap, const reference::Decoded& plain)
 {
     if (bitmap.Width() != plain.width || bitmap.Height() != plain.height)
         return false;
@@ -221,8 +218,8 @@ bool samePixels(const ResourceSet& set, const Picture& picture, int bits)
     TJPEGImage image;
     image.SetPixelFormat(formatOf(bits));
     image.LoadFromStream(stream);
-    const plain::Decoded pieces = plainDecoded(picture, bits, plain::Source::Pieces);
-    return samePixels(image.Bitmap(), pieces) && samePixels(pieces, plainDecoded(picture, bits, plain::Source::WholeBuffer));
+    const reference::Decoded pieces = plainDecoded(picture, bits, reference::Source::Pieces);
+    return samePixels(image.Bitmap(), pieces) && samePixels(pieces, plainDecoded(picture, bits, reference::Source::WholeBuffer));
 }
 
 } // namespace
@@ -234,13 +231,12 @@ int main(int argc, char** argv)
         return 1;
 
     const ResourceSet& shipped = ResourceSet::Executable();
-    const ResourceEntry* entry = shipped.Find(ResourceType::RCData, "JPGIMAGE_1");
-    if (!entry) {
+    if (ShippedPicture().empty()) {
         std::fprintf(stderr, "the shipped picture JPGIMAGE_1 is missing\n");
         return 1;
     }
-    const auto [shippedWidth, shippedHeight] = plain::ReadHeader(asBytes(entry->Bytes()));
-    const Picture embedded { "JPGIMAGE_1", asBytes(entry->Bytes()), shippedWidth, shippedHeight };
+    const auto [shippedWidth, shippedHeight] = reference::ReadHeader(ShippedPicture());
+    const Picture embedded { "JPGIMAGE_1", ShippedPicture(), shippedWidth, shippedHeight };
 
     GeneratedPictures generated;
     for (const int side : { 1024, 2048, 4096, 8192 })
@@ -259,13 +255,13 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark(name.c_str(), arguments...)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMicrosecond);
     };
     add("header/embedded/program", programHeader, &shipped, embedded);
-    add("header/embedded/libjpeg-pieces", plainHeader, embedded, plain::Source::Pieces);
-    add("header/embedded/libjpeg-whole", plainHeader, embedded, plain::Source::WholeBuffer);
+    add("header/embedded/libjpeg-pieces", plainHeader, embedded, reference::Source::Pieces);
+    add("header/embedded/libjpeg-whole", plainHeader, embedded, reference::Source::WholeBuffer);
     for (const int bits : { 24, 8 }) {
         const std::string kind = "decode" + std::to_string(bits) + "/embedded/";
         add(kind + "program", programDecode, &shipped, embedded, bits);
-        add(kind + "libjpeg-pieces", plainDecode, embedded, bits, plain::Source::Pieces);
-        add(kind + "libjpeg-whole", plainDecode, embedded, bits, plain::Source::WholeBuffer);
+        add(kind + "libjpeg-pieces", plainDecode, embedded, bits, reference::Source::Pieces);
+        add(kind + "libjpeg-whole", plainDecode, embedded, bits, reference::Source::WholeBuffer);
     }
     for (const auto& [label, picture] : { std::pair { std::string("embedded"), embedded }, std::pair { large.front().label, large.front() } }) {
         add("placement/" + label + "/libjpeg-at-0", plainIntoPlacedRows, picture, std::size_t { 0 });
@@ -273,8 +269,8 @@ int main(int argc, char** argv)
     }
     for (const Picture& picture : large) {
         add("decode24/" + picture.label + "/program", programDecode, &generatedSet, picture, 24);
-        add("decode24/" + picture.label + "/libjpeg-pieces", plainDecode, picture, 24, plain::Source::Pieces);
-        add("decode24/" + picture.label + "/libjpeg-whole", plainDecode, picture, 24, plain::Source::WholeBuffer);
+        add("decode24/" + picture.label + "/libjpeg-pieces", plainDecode, picture, 24, reference::Source::Pieces);
+        add("decode24/" + picture.label + "/libjpeg-whole", plainDecode, picture, 24, reference::Source::WholeBuffer);
     }
 
     benchmark::RunSpecifiedBenchmarks();

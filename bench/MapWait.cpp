@@ -11,35 +11,26 @@
 //
 // prints one line of name=value pairs.
 
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-
 #include "ChildProgram.h"
+#include "ToolCommandLine.h"
+#include "XWaits.h"
+#include "testkit/ProcessMemory.h"
 
-#include <poll.h>
-#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <fstream>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 extern char** environ;
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 struct Options {
     int settleMs { 1000 };
@@ -84,85 +75,14 @@ Options parse(int argc, char** argv)
     return options;
 }
 
-long residentKiB(pid_t pid)
-{
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.starts_with("VmRSS:"))
-            return std::strtol(line.c_str() + 6, nullptr, 10);
-    }
-    return -1;
-}
-
-// Handles events for up to `wait`; returns the first top-level window of
-// that process to be mapped, if one is.
-std::optional<Window> nextMap(Display* display, Window root, pid_t pid, Clock::duration wait, Clock::time_point* mappedAt)
-{
-    const auto deadline = Clock::now() + wait;
-    while (true) {
-        while (XPending(display) > 0) {
-            XEvent event;
-            XNextEvent(display, &event);
-            if (event.type != MapNotify || event.xmap.event != root || event.xmap.override_redirect)
-                continue;
-            const auto at = Clock::now();
-            if (WindowPid(display, event.xmap.window) == pid) {
-                if (mappedAt)
-                    *mappedAt = at;
-                return event.xmap.window;
-            }
-        }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        if (left <= 0)
-            return std::nullopt;
-        pollfd connection { ConnectionNumber(display), POLLIN, 0 };
-        poll(&connection, 1, static_cast<int>(std::min<long long>(left, 50)));
-    }
-}
-
-void settle(Display* display, Window root, int ms)
-{
-    (void)nextMap(display, root, 0, std::chrono::milliseconds(ms), nullptr);
-}
-
 std::string pixelAt(Display* display, Window window, int x, int y)
 {
-    XImage* image = XGetImage(display, window, x, y, 1, 1, AllPlanes, ZPixmap);
-    if (!image)
+    const std::vector<std::uint32_t> pixel = PixelsAt(display, window, XRectangle { static_cast<short>(x), static_cast<short>(y), 1, 1 });
+    if (pixel.empty())
         return "none";
-    const unsigned long pixel = XGetPixel(image, 0, 0);
-    XDestroyImage(image);
     char text[16];
-    std::snprintf(text, sizeof text, "#%06lx", pixel & 0xFFFFFF);
+    std::snprintf(text, sizeof text, "#%06x", static_cast<unsigned>(pixel[0]));
     return text;
-}
-
-bool anythingPainted(Display* display, Window window, const XRectangle& area)
-{
-    XImage* image = XGetImage(display, window, area.x, area.y, area.width, area.height, AllPlanes, ZPixmap);
-    if (!image)
-        return false;
-    bool painted = false;
-    for (int y = 0; y < area.height && !painted; ++y) {
-        for (int x = 0; x < area.width && !painted; ++x)
-            painted = (XGetPixel(image, x, y) & 0xFFFFFF) != 0;
-    }
-    XDestroyImage(image);
-    return painted;
-}
-
-// Polls the area until it is no longer black; a round trip every half
-// millisecond is enough resolution and little load on the server.
-std::optional<Clock::time_point> firstPaint(Display* display, Window window, const XRectangle& area, ChildProgram& child)
-{
-    const auto deadline = Clock::now() + std::chrono::seconds(10);
-    while (Clock::now() < deadline && !child.Exited()) {
-        if (anythingPainted(display, window, area))
-            return Clock::now();
-        std::this_thread::sleep_for(std::chrono::microseconds(500));
-    }
-    return std::nullopt;
 }
 
 bool run(char* const* command)
@@ -179,22 +99,13 @@ bool run(char* const* command)
 int main(int argc, char** argv)
 {
     const Options options = parse(argc, argv);
-    const DisplayConnection display = OpenDisplayWhenReady();
-    if (!display) {
-        std::fprintf(stderr, "map_wait: cannot open the display\n");
-        return 1;
-    }
-    XSetErrorHandler(IgnoreXErrors);
+    const XConnection display = OpenDisplayToWatch("map_wait");
     const Window root = DefaultRootWindow(display.get());
-    XSelectInput(display.get(), root, SubstructureNotifyMask);
-    XSync(display.get(), True);
 
     const auto started = Clock::now();
     ChildProgram child(options.command.data());
     Clock::time_point mappedAt;
-    std::optional<Window> window;
-    while (!window && !child.Exited() && Clock::now() - started < std::chrono::seconds(30))
-        window = nextMap(display.get(), root, child.Pid(), std::chrono::milliseconds(100), &mappedAt);
+    const std::optional<Window> window = WaitForMap(display.get(), root, child, std::chrono::seconds(30), &mappedAt);
     if (!window) {
         std::fprintf(stderr, "map_wait: %s mapped no window\n", options.command[0]);
         return 1;
@@ -202,15 +113,17 @@ int main(int argc, char** argv)
     const double mapMs = std::chrono::duration<double, std::milli>(mappedAt - started).count();
     std::printf("map_ms=%.3f", mapMs);
     if (options.painted) {
-        const auto paintedAt = firstPaint(display.get(), *window, *options.painted, child);
+        // A round trip every half millisecond is enough resolution and
+        // little load on the server.
+        const auto paintedAt = WaitForPaint(display.get(), *window, *options.painted, child, std::chrono::microseconds(500));
         if (paintedAt)
             std::printf(" paint_ms=%.3f", std::chrono::duration<double, std::milli>(*paintedAt - started).count());
         else
             std::printf(" paint_ms=none");
     }
 
-    settle(display.get(), root, options.settleMs);
-    std::printf(" rss_started_kib=%ld", residentKiB(child.Pid()));
+    DrainEvents(display.get(), std::chrono::milliseconds(options.settleMs));
+    std::printf(" rss_started_kib=%ld", ResidentKiB(child.Pid()));
 
     if (options.click) {
         const auto [x, y] = *options.click;
@@ -225,9 +138,9 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "\nmap_wait: xdotool failed\n");
             return 1;
         }
-        settle(display.get(), root, options.settleMs);
+        DrainEvents(display.get(), std::chrono::milliseconds(options.settleMs));
         const std::string after = pixelAt(display.get(), *window, probeX, probeY);
-        std::printf(" rss_pressed_kib=%ld pixel_before=%s pixel_after=%s", residentKiB(child.Pid()), before.c_str(), after.c_str());
+        std::printf(" rss_pressed_kib=%ld pixel_before=%s pixel_after=%s", ResidentKiB(child.Pid()), before.c_str(), after.c_str());
     }
     std::printf("\n");
     return 0;

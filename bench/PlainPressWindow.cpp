@@ -14,8 +14,9 @@
 //                                    conversion after the decode
 
 #include "FloorWindow.h"
-#include "bench/PlainJpeg.h"
-#include "resources/ResourceSet.h"
+#include "core/QtScaling.h"
+#include "testkit/ReferenceDecoder.h"
+#include "testkit/ShippedPicture.h"
 
 #include <QApplication>
 #include <QImage>
@@ -31,30 +32,12 @@
 
 namespace {
 
-std::span<const std::uint8_t> shippedPicture()
-{
-    const ResourceEntry* picture = ResourceSet::Executable().Find(ResourceType::RCData, "JPGIMAGE_1");
-    if (!picture)
-        return {};
-    return { reinterpret_cast<const std::uint8_t*>(picture->Bytes().data()), picture->Bytes().size() };
-}
-
-// Blue-green-red rows, the byte order the program's bitmap has.
-QImage decodeShipped()
-{
-    const plain::Decoded decoded = plain::Decode24(shippedPicture(), plain::Source::Pieces);
-    QImage image(decoded.width, decoded.height, QImage::Format_BGR888);
-    for (int y = 0; y < decoded.height; ++y)
-        std::memcpy(image.scanLine(y), decoded.Row(y), static_cast<std::size_t>(decoded.width) * 3);
-    return image;
-}
-
 QImage decodeForTheScreen()
 {
-    const std::span<const std::uint8_t> jpeg = shippedPicture();
-    const auto [width, height] = plain::ReadHeader(jpeg, plain::Source::Pieces);
+    const std::span<const std::uint8_t> jpeg = ShippedPicture();
+    const auto [width, height] = reference::ReadHeader(jpeg, reference::Source::Pieces);
     QImage image(width, height, QImage::Format_RGB32);
-    plain::Decode32Into(jpeg, image.bits(), static_cast<std::size_t>(image.bytesPerLine()), plain::Source::Pieces);
+    reference::Decode32Into(jpeg, image.bits(), static_cast<std::size_t>(image.bytesPerLine()), reference::Source::Pieces);
     return image;
 }
 
@@ -67,7 +50,7 @@ public:
         , m_decodeOnShow(decodeOnShow)
     {
         if (!m_decodeOnShow)
-            m_pixmap = QPixmap::fromImage(decodeShipped());
+            m_pixmap = QPixmap::fromImage(ShippedPixels());
     }
 
     void Show()
@@ -109,12 +92,12 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "usage: plain_press_window [--decode]\n");
         return 2;
     }
-    if (shippedPicture().empty()) {
+    if (ShippedPicture().empty()) {
         std::fprintf(stderr, "plain_press_window: the shipped picture is missing\n");
         return 1;
     }
-    // As the program runs: no scaling by Qt, and no arguments for Qt to read.
-    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    // As the program runs: the layout scaled by the window alone, and no arguments for Qt to read.
+    LeaveScalingToTheLayout();
     int qtArgc = argc > 0 ? 1 : 0;
     QApplication application(qtArgc, argv);
 

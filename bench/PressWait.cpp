@@ -22,33 +22,22 @@
 // One press per start: the program shows the same picture at every press, so
 // a second press on the same window changes no pixel there is to see.
 
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-
 #include "ChildProgram.h"
-#include <X11/extensions/XTest.h>
+#include "ToolCommandLine.h"
+#include "XWaits.h"
 
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <X11/extensions/XTest.h>
 
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <optional>
-#include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 struct Options {
     int settleMs { 500 };
@@ -94,65 +83,6 @@ Options parse(int argc, char** argv)
     return options;
 }
 
-struct ImageDestroyer {
-    void operator()(XImage* image) const { XDestroyImage(image); }
-};
-using Image = std::unique_ptr<XImage, ImageDestroyer>;
-
-// Handles events until that process maps a top-level window or `wait` is up.
-std::optional<Window> waitForMap(Display* display, Window root, ChildProgram& child, Clock::duration wait)
-{
-    const auto deadline = Clock::now() + wait;
-    while (Clock::now() < deadline && !child.Exited()) {
-        while (XPending(display) > 0) {
-            XEvent event;
-            XNextEvent(display, &event);
-            if (event.type == MapNotify && event.xmap.event == root && !event.xmap.override_redirect
-                && WindowPid(display, event.xmap.window) == child.Pid())
-                return event.xmap.window;
-        }
-        pollfd connection { ConnectionNumber(display), POLLIN, 0 };
-        poll(&connection, 1, 50);
-    }
-    return std::nullopt;
-}
-
-Image grab(Display* display, Window window, const XRectangle& area)
-{
-    return Image(XGetImage(display, window, area.x, area.y, area.width, area.height, AllPlanes, ZPixmap));
-}
-
-std::vector<std::uint32_t> pixelsOf(const Image& image)
-{
-    std::vector<std::uint32_t> pixels;
-    if (!image)
-        return pixels;
-    for (int y = 0; y < image->height; ++y) {
-        for (int x = 0; x < image->width; ++x)
-            pixels.push_back(static_cast<std::uint32_t>(XGetPixel(image.get(), x, y) & 0xFFFFFF));
-    }
-    return pixels;
-}
-
-std::vector<std::uint32_t> pixelsAt(Display* display, Window window, const XRectangle& area)
-{
-    return pixelsOf(grab(display, window, area));
-}
-
-// On a server started with a black root, an unpainted window shows black.
-bool waitForPaint(Display* display, Window window, const XRectangle& area, ChildProgram& child)
-{
-    const auto deadline = Clock::now() + std::chrono::seconds(10);
-    while (Clock::now() < deadline && !child.Exited()) {
-        for (const std::uint32_t pixel : pixelsAt(display, window, area)) {
-            if (pixel != 0)
-                return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return false;
-}
-
 // FNV-1a over the pixels: equal digests, equal pictures in the probe.
 std::uint64_t digest(const std::vector<std::uint32_t>& pixels)
 {
@@ -166,28 +96,12 @@ std::uint64_t digest(const std::vector<std::uint32_t>& pixels)
     return hash;
 }
 
-void drain(Display* display, std::chrono::milliseconds wait)
-{
-    const auto deadline = Clock::now() + wait;
-    while (Clock::now() < deadline) {
-        while (XPending(display) > 0) {
-            XEvent event;
-            XNextEvent(display, &event);
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     const Options options = parse(argc, argv);
-    const DisplayConnection display = OpenDisplayWhenReady();
-    if (!display) {
-        std::fprintf(stderr, "press_wait: cannot open the display\n");
-        return 1;
-    }
+    const XConnection display = OpenDisplayToWatch("press_wait");
     Display* x = display.get();
     int eventBase = 0;
     int errorBase = 0;
@@ -197,18 +111,15 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "press_wait: the display has no XTEST extension\n");
         return 1;
     }
-    XSetErrorHandler(IgnoreXErrors);
     const Window root = DefaultRootWindow(x);
-    XSelectInput(x, root, SubstructureNotifyMask);
-    XSync(x, True);
 
     ChildProgram child(options.command.data());
-    const std::optional<Window> window = waitForMap(x, root, child, std::chrono::seconds(30));
+    const std::optional<Window> window = WaitForMap(x, root, child, std::chrono::seconds(30));
     if (!window) {
         std::fprintf(stderr, "press_wait: %s mapped no window\n", options.command[0]);
         return 1;
     }
-    if (!waitForPaint(x, *window, *options.button, child)) {
+    if (!WaitForPaint(x, *window, *options.button, child, std::chrono::milliseconds(1))) {
         std::fprintf(stderr, "press_wait: %s never painted its button\n", options.command[0]);
         return 1;
     }
@@ -227,10 +138,10 @@ int main(int argc, char** argv)
     XTranslateCoordinates(x, *window, root, button.x + button.width / 2, button.y + button.height / 2, &rootX, &rootY, &unused);
     XTestFakeMotionEvent(x, DefaultScreen(x), rootX, rootY, CurrentTime);
     XSync(x, False);
-    drain(x, std::chrono::milliseconds(options.settleMs));
+    DrainEvents(x, std::chrono::milliseconds(options.settleMs));
 
     const XRectangle& probe = *options.probe;
-    const std::vector<std::uint32_t> before = pixelsAt(x, *window, probe);
+    const std::vector<std::uint32_t> before = PixelsAt(x, *window, probe);
     if (before.empty()) {
         std::fprintf(stderr, "press_wait: the probe cannot be read\n");
         return 1;
@@ -245,7 +156,7 @@ int main(int argc, char** argv)
     long polls = 0;
     const auto deadline = pressed + std::chrono::seconds(10);
     while (Clock::now() < deadline && !child.Exited()) {
-        std::vector<std::uint32_t> now = pixelsAt(x, *window, probe);
+        std::vector<std::uint32_t> now = PixelsAt(x, *window, probe);
         ++polls;
         if (!now.empty() && now != before) {
             changedAt = Clock::now();
@@ -259,8 +170,8 @@ int main(int argc, char** argv)
         std::printf("press_ms=none polls=%ld\n", polls);
         return 0;
     }
-    drain(x, std::chrono::milliseconds(options.settleMs));
-    const std::vector<std::uint32_t> settled = pixelsAt(x, *window, probe);
+    DrainEvents(x, std::chrono::milliseconds(options.settleMs));
+    const std::vector<std::uint32_t> settled = PixelsAt(x, *window, probe);
     std::printf("press_ms=%.3f polls=%ld stable=%s probe=%016llx pressed_at_ns=%lld\n",
         std::chrono::duration<double, std::milli>(*changedAt - pressed).count(), polls, settled == changed ? "yes" : "no",
         static_cast<unsigned long long>(digest(settled)),

@@ -12,8 +12,13 @@
 // begins with a psStarting progress report.
 
 #include "app/TApplication.h"
-#include "bench/PlainJpeg.h"
+#include "bench/SyntheticJpeg.h"
+#include "core/QtScaling.h"
 #include "resources/ResourceSet.h"
+#include "testkit/EditedResources.h"
+#include "testkit/ProcessMemory.h"
+#include "testkit/ReferenceDecoder.h"
+#include "testkit/ShippedPicture.h"
 #include "ui/Unit1.h"
 
 #include <benchmark/benchmark.h>
@@ -43,23 +48,6 @@
 
 namespace {
 
-// A figure from /proc/self/status (VmRSS, VmHWM), in KiB.
-long statusKiB(std::string_view field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.starts_with(field) && line.size() > field.size() && line[field.size()] == ':')
-            return std::strtol(line.c_str() + field.size() + 1, nullptr, 10);
-    }
-    return -1;
-}
-
-long residentKiB()
-{
-    return statusKiB("VmRSS");
-}
-
 // Bytes the C heap has handed out and not had back, mmapped blocks included:
 // unlike resident memory, it cannot stay flat while something is leaked.
 std::size_t heapInUse()
@@ -68,49 +56,11 @@ std::size_t heapInUse()
     return info.uordblks + info.hblkhd;
 }
 
-std::span<const std::uint8_t> asBytes(std::span<const std::byte> bytes)
-{
-    return { reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size() };
-}
-
 // A 24-bit bitmap of that size, its rows padded to whole 32-bit words as
 // the program's bitmap pads them.
 std::size_t bitmap24Bytes(int width, int height)
 {
     return (static_cast<std::size_t>(width) * 3 + 3) / 4 * 4 * static_cast<std::size_t>(height);
-}
-
-std::span<const std::byte> shippedPicture()
-{
-    const ResourceEntry* picture = ResourceSet::Executable().Find(ResourceType::RCData, "JPGIMAGE_1");
-    return picture ? picture->Bytes() : std::span<const std::byte> {};
-}
-
-// The executable's resources with `picture` in place of the one the button
-// loads, as if another picture had been linked in; `picture` must outlive
-// the entries.
-std::vector<ResourceEntry> withPicture(std::span<const std::byte> picture)
-{
-    const auto executable = ResourceSet::Executable().Entries();
-    std::vector<ResourceEntry> entries(executable.begin(), executable.end());
-    for (ResourceEntry& entry : entries) {
-        if (entry.type == ResourceType::RCData && entry.name == "JPGIMAGE_1") {
-            entry.data = picture.data();
-            entry.size = picture.size();
-        }
-    }
-    return entries;
-}
-
-// The shipped picture as libjpeg-turbo decodes it, in the program's bitmap's
-// byte order: what the plain widgets draw.
-QImage shippedPixels()
-{
-    const plain::Decoded decoded = plain::Decode24(asBytes(shippedPicture()));
-    QImage image(decoded.width, decoded.height, QImage::Format_BGR888);
-    for (int y = 0; y < decoded.height; ++y)
-        std::memcpy(image.scanLine(y), decoded.Row(y), static_cast<std::size_t>(decoded.width) * 3);
-    return image;
 }
 
 // Counts paint events reaching a widget, so that a timed repaint is known to
@@ -256,14 +206,14 @@ int soak(long presses)
 {
     Program program(ResourceSet::Executable());
     QApplication::processEvents();
-    const long started = residentKiB();
+    const long started = ResidentKiB();
     program.PressAndPaint();
-    const long afterFirst = residentKiB();
+    const long afterFirst = ResidentKiB();
     const std::size_t heapAfterFirst = heapInUse();
-    const auto [width, height] = plain::ReadHeader(asBytes(shippedPicture()));
+    const auto [width, height] = reference::ReadHeader(ShippedPicture());
     for (long i = 1; i < presses; ++i)
         program.PressAndPaint();
-    const long afterAll = residentKiB();
+    const long afterAll = ResidentKiB();
     const std::size_t heapAfterAll = heapInUse();
     // bitmap_bytes and compressed_bytes: what a press is allowed to keep,
     // the decoded bitmap and one copy of the compressed bytes.
@@ -272,13 +222,13 @@ int soak(long presses)
                 "\"presses\": %ld, \"decodes\": %ld, \"paints\": %ld, \"errors\": %ld, "
                 "\"bitmap_bytes\": %zu, \"compressed_bytes\": %zu}\n",
         started, afterFirst, afterAll, heapAfterFirst, heapAfterAll, presses, program.Decodes(), program.Paints(),
-        program.Errors(), bitmap24Bytes(width, height), shippedPicture().size());
+        program.Errors(), bitmap24Bytes(width, height), ShippedPicture().size());
     return 0;
 }
 
 int makePicture(int width, int height, const char* path)
 {
-    const std::vector<std::uint8_t> jpeg = plain::SyntheticJpeg(width, height);
+    const std::vector<std::uint8_t> jpeg = SyntheticJpeg(width, height);
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(jpeg.data()), static_cast<std::streamsize>(jpeg.size()));
     out.close();
@@ -307,23 +257,23 @@ std::vector<std::byte> readFile(const char* path)
 // executable.
 int peak(const char* path)
 {
-    const std::vector<std::byte> bytes = readFile(path);
+    std::vector<std::byte> bytes = readFile(path);
     if (bytes.empty()) {
         std::fprintf(stderr, "could not read %s\n", path);
         return 1;
     }
-    const auto [width, height] = plain::ReadHeader(asBytes(bytes));
+    const auto [width, height] = reference::ReadHeader(reference::AsJpegBytes(bytes));
     const std::size_t compressedBytes = bytes.size();
-    const std::vector<ResourceEntry> entries = withPicture(bytes);
-    const ResourceSet resources(entries);
-    Program program(resources);
+    // Moved, not copied: the bytes stay where they are.
+    const EditedResources resources("JPGIMAGE_1", std::move(bytes));
+    Program program(resources.Set());
     QApplication::processEvents();
     const QRgb cornerBefore = program.PictureCorner();
-    const long baseline = residentKiB();
-    const long peakBeforePress = statusKiB("VmHWM");
+    const long baseline = ResidentKiB();
+    const long peakBeforePress = StatusKiB("VmHWM");
     program.PressAndPaint();
-    const long peakAfterPaint = statusKiB("VmHWM");
-    const long residentAfterPaint = residentKiB();
+    const long peakAfterPaint = StatusKiB("VmHWM");
+    const long residentAfterPaint = ResidentKiB();
     struct rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
     // Only now, so that the check costs nothing the peak would count.
@@ -350,7 +300,7 @@ int benchmarks(int& argc, char** argv)
             program.Errors());
         return 1;
     }
-    const QImage kept = shippedPixels();
+    const QImage kept = ShippedPixels();
     PaintCounter imagePaints(*Form1->Image1);
 
     PlainWindow<QPixmap> pixmapWindow(QPixmap::fromImage(kept));
@@ -381,7 +331,7 @@ int main(int argc, char** argv)
 
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    LeaveScalingToTheLayout();
     const bool soaking = arguments.size() == 2 && arguments[0] == "--soak";
     const bool peaking = arguments.size() == 2 && arguments[0] == "--peak";
     if (!soaking && !peaking)

@@ -1,3 +1,5 @@
+#include "core/QtScaling.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -5,10 +7,10 @@
 int main(int argc, char** argv)
 {
     // Widget tests run without a display unless one is asked for; the window
-    // scales its own layout, so Qt must not.
+    // scales its own layout.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    LeaveScalingToTheLayout();
     testing::InitGoogleTest(&argc, argv);
     // CTest lists the tests before each run: that needs no application, and
     // whatever Qt says while starting one would land in CTest's own output.

@@ -15,18 +15,18 @@ public:
 
     LayoutObject Parse()
     {
-        const QString first = NextLine();
+        const QString first = nextLine();
         if (first.isNull())
-            Fail(QStringLiteral("the layout is empty"));
-        LayoutObject root = ParseObject(first);
-        if (!NextLine().isNull())
-            Fail(QStringLiteral("text after the end of the window"));
+            fail(QStringLiteral("the layout is empty"));
+        LayoutObject root = parseObject(first);
+        if (!nextLine().isNull())
+            fail(QStringLiteral("text after the end of the window"));
         return root;
     }
 
 private:
     // The next line that holds something, trimmed; a null string at the end.
-    QString NextLine()
+    QString nextLine()
     {
         while (m_index < static_cast<int>(m_lines.size())) {
             const QString line = m_lines[m_index++].trimmed();
@@ -36,40 +36,40 @@ private:
         return {};
     }
 
-    LayoutObject ParseObject(const QString& header)
+    LayoutObject parseObject(const QString& header)
     {
         static const QRegularExpression objectHeader(
             QStringLiteral(R"(^object\s+([A-Za-z_]\w*)\s*:\s*([A-Za-z_]\w*)$)"));
         const auto match = objectHeader.match(header);
         if (!match.hasMatch())
-            Fail(QStringLiteral("expected 'object Name: TClass'"));
+            fail(QStringLiteral("expected 'object Name: TClass'"));
         LayoutObject object;
         object.name = match.captured(1);
         object.className = match.captured(2);
         object.line = m_index;
         for (;;) {
-            const QString line = NextLine();
+            const QString line = nextLine();
             if (line.isNull())
-                Fail(QStringLiteral("'end' missing for %1").arg(object.name));
+                fail(QStringLiteral("'end' missing for %1").arg(object.name));
             if (line == QLatin1String("end"))
                 return object;
             if (line.startsWith(QLatin1String("object ")))
-                object.children.push_back(ParseObject(line));
+                object.children.push_back(parseObject(line));
             else
-                object.properties.push_back(ParseProperty(line));
+                object.properties.push_back(parseProperty(line));
         }
     }
 
-    LayoutProperty ParseProperty(const QString& line)
+    LayoutProperty parseProperty(const QString& line)
     {
         static const QRegularExpression assignment(QStringLiteral(R"(^([A-Za-z_][\w.]*)\s*=\s*(.+)$)"));
         const auto match = assignment.match(line);
         if (!match.hasMatch())
-            Fail(QStringLiteral("expected 'Property = value'"));
-        return { match.captured(1), ParseValue(match.captured(2)), m_index };
+            fail(QStringLiteral("expected 'Property = value'"));
+        return { match.captured(1), parseValue(match.captured(2)), m_index };
     }
 
-    LayoutValue ParseValue(const QString& text)
+    LayoutValue parseValue(const QString& text)
     {
         static const QRegularExpression integer(QStringLiteral(R"(^-?\d{1,9}$)"));
         static const QRegularExpression identifier(QStringLiteral(R"(^[A-Za-z_]\w*$)"));
@@ -78,28 +78,28 @@ private:
         if (identifier.match(text).hasMatch())
             return LayoutIdentifier { text };
         if (text.startsWith(QLatin1Char('\'')))
-            return ParseQuoted(text);
+            return parseQuoted(text);
         if (text.startsWith(QLatin1Char('[')) && text.endsWith(QLatin1Char(']'))) {
             LayoutSet members;
             for (const QString& member : text.mid(1, text.size() - 2).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
                 const QString name = member.trimmed();
                 if (!identifier.match(name).hasMatch())
-                    Fail(QStringLiteral("bad set member '%1'").arg(name));
+                    fail(QStringLiteral("bad set member '%1'").arg(name));
                 members.push_back(name);
             }
             return members;
         }
-        Fail(QStringLiteral("bad value '%1'").arg(text));
+        fail(QStringLiteral("bad value '%1'").arg(text));
     }
 
     // 'text', with '' standing for one quote inside.
-    QString ParseQuoted(const QString& text)
+    QString parseQuoted(const QString& text)
     {
         QString value;
         qsizetype i = 1;
         for (;;) {
             if (i >= text.size())
-                Fail(QStringLiteral("unterminated text"));
+                fail(QStringLiteral("unterminated text"));
             const QChar ch = text[i++];
             if (ch != QLatin1Char('\'')) {
                 value += ch;
@@ -111,12 +111,12 @@ private:
                 continue;
             }
             if (i != text.size())
-                Fail(QStringLiteral("text after the closing quote"));
+                fail(QStringLiteral("text after the closing quote"));
             return value;
         }
     }
 
-    [[noreturn]] void Fail(const QString& reason) const
+    [[noreturn]] void fail(const QString& reason) const
     {
         throw EReadError(QStringLiteral("Error reading the window layout, line %1: %2").arg(m_index).arg(reason));
     }

@@ -17,12 +17,12 @@ constexpr std::int64_t maxBitmapBytes = std::int64_t { 1 } << 30;
 // Rows are padded to whole 32-bit words, as QImage lays them out.
 std::int64_t bytesPerLine(int width, TPixelFormat format)
 {
-    return (std::int64_t { width } * (format == TPixelFormat::pf24bit ? 3 : 1) + 3) / 4 * 4;
+    return (std::int64_t { width } * (format == TPixelFormat::pf24Bit ? 3 : 1) + 3) / 4 * 4;
 }
 
 QImage::Format imageFormat(TPixelFormat format)
 {
-    return format == TPixelFormat::pf24bit ? QImage::Format_BGR888 : QImage::Format_Indexed8;
+    return format == TPixelFormat::pf24Bit ? QImage::Format_BGR888 : QImage::Format_Indexed8;
 }
 
 // libjpeg-turbo writes rows that each start on a 64-byte boundary markedly
@@ -83,7 +83,7 @@ void TBitmap::FillRowsFrom(int firstRow)
         return;
     firstRow = std::max(firstRow, 0);
     const qsizetype offset = BytesPerLine() * firstRow;
-    std::memset(m_image.bits() + offset, m_pixelFormat == TPixelFormat::pf24bit ? 0xFF : 0,
+    std::memset(m_image.bits() + offset, m_pixelFormat == TPixelFormat::pf24Bit ? 0xFF : 0,
         static_cast<std::size_t>(m_image.sizeInBytes() - offset));
 }
 
@@ -101,6 +101,6 @@ const std::uint8_t* TBitmap::ScanLine(int row) const
 
 void TBitmap::SetPalette(const QList<QRgb>& colours)
 {
-    Q_ASSERT(m_pixelFormat == TPixelFormat::pf8bit && colours.size() <= 256);
+    Q_ASSERT(m_pixelFormat == TPixelFormat::pf8Bit && colours.size() <= 256);
     m_image.setColorTable(colours);
 }

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <memory>
 
-enum class TPixelFormat { pf8bit, pf24bit };
+enum class TPixelFormat { pf8Bit, pf24Bit };
 
 // A device-independent bitmap, top row first: 24 bits per pixel as rows of
 // blue, green, red bytes, or 8 bits per pixel indexing a palette. A new
@@ -46,5 +46,5 @@ public:
 
 private:
     QImage m_image;
-    TPixelFormat m_pixelFormat { TPixelFormat::pf24bit };
+    TPixelFormat m_pixelFormat { TPixelFormat::pf24Bit };
 };

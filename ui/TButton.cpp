@@ -1,7 +1,6 @@
 #include "ui/TButton.h"
 
 #include "core/EventGuard.h"
-#include "ui/StoredProperties.h"
 
 #include <QKeyEvent>
 #include <QStyleOptionButton>
@@ -11,14 +10,12 @@
 
 namespace {
 
-const TControl::Registration<TButton> registration { "TButton" };
-
-const StoredProperties<TButton> buttonProperties {
+const TControl::Registration<TButton> registration { "TButton", {
     stored::Text("Caption", &TButton::setText),
     stored::IgnoredInteger("TabOrder", 0, std::numeric_limits<int>::max(),
         "the controls are created in tab order, and a lone button needs nothing more"),
     stored::Handler("OnClick", &TButton::SetOnClick),
-};
+} };
 
 }
 
@@ -31,11 +28,6 @@ TButton::TButton(QWidget* parent)
     setAutoDefault(false);
     setDefault(false);
     connect(this, &QAbstractButton::clicked, this, [this] { Click(); });
-}
-
-bool TButton::ReadOwnProperty(const LayoutProperty& property, QObject& form)
-{
-    return buttonProperties.Read(*this, property, form);
 }
 
 void TButton::Click()

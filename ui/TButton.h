@@ -17,14 +17,11 @@ class TButton : public QPushButton, public TControl {
 public:
     explicit TButton(QWidget* parent);
 
-    QWidget& Widget() noexcept override { return *this; }
-
     void SetOnClick(TNotifyEvent handler) { m_onClick = std::move(handler); }
     // Raises the click event as a mouse click, Enter or Space does.
     void Click();
 
 protected:
-    bool ReadOwnProperty(const LayoutProperty& property, QObject& form) override;
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 

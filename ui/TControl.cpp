@@ -20,31 +20,21 @@ const StoredProperties<ControlBounds> boundsProperties {
     stored::Integer("Height", &ControlBounds::height, 0, coordinateLimit),
 };
 
-struct RegisteredClass {
-    const char* name;
-    TControl& (*make)(QWidget* parent);
-};
+}
 
-// Filled by the registrations, as the program's static objects are made: a
-// function's own static exists before the first of them asks for it.
-std::vector<RegisteredClass>& registeredClasses()
+// A function's own static exists before the first registration asks for it,
+// whichever file's static objects are made first.
+std::vector<TControl::RegisteredClass>& TControl::registeredClasses()
 {
     static std::vector<RegisteredClass> classes;
     return classes;
-}
-
-}
-
-void TControl::registerClass(const char* className, Factory factory)
-{
-    registeredClasses().push_back({ className, factory });
 }
 
 TControl* TControl::Create(const QString& className, QWidget* parent)
 {
     for (const RegisteredClass& registered : registeredClasses()) {
         if (className == QLatin1String(registered.name))
-            return &registered.make(parent);
+            return &registered.control->Make(parent);
     }
     return nullptr;
 }
@@ -53,6 +43,6 @@ void TControl::ReadProperty(const LayoutProperty& property, QObject& form)
 {
     if (boundsProperties.Read(m_designBounds, property, form))
         return;
-    if (!ReadOwnProperty(property, form))
+    if (!m_class->ReadProperty(*this, property, form))
         property.RefuseName();
 }

@@ -37,7 +37,8 @@ QAccessibleInterface* pictureAreaAccessible(const QString& className, QObject* o
     return nullptr;
 }
 
-const TControl::Registration<TImage> registration { "TImage" };
+// Of the stored properties it takes only the bounds, which every control has.
+const TControl::Registration<TImage> registration { "TImage", {} };
 
 }
 
@@ -57,11 +58,6 @@ TImage::TImage(QWidget* parent)
         m_pictureChanged = true;
         update();
     });
-}
-
-bool TImage::ReadOwnProperty(const LayoutProperty&, QObject&)
-{
-    return false;
 }
 
 QString TImage::Description() const

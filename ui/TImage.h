@@ -20,8 +20,6 @@ class TImage : public QWidget, public TControl {
 public:
     explicit TImage(QWidget* parent);
 
-    QWidget& Widget() noexcept override { return *this; }
-
     TPicture& Picture() noexcept { return m_picture; }
     const TPicture& Picture() const noexcept { return m_picture; }
 
@@ -30,7 +28,6 @@ public:
     QString Description() const;
 
 protected:
-    bool ReadOwnProperty(const LayoutProperty& property, QObject& form) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:

@@ -4,9 +4,7 @@
 #include "core/Failure.h"
 #include "resources/TStream.h"
 
-#include <QPaintDevice>
 #include <QPainter>
-#include <QtMath>
 
 #include <algorithm>
 #include <chrono>
@@ -16,22 +14,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr auto progressInterval = std::chrono::milliseconds(500);
-
-// The painter's device in its own pixels. A widget measures itself in
-// logical pixels, an image or a pixmap in the pixels it holds.
-QRect deviceInPixels(const QPaintDevice& device)
-{
-    const bool measuresInPixels = device.devType() == QInternal::Image || device.devType() == QInternal::Pixmap;
-    const qreal scale = measuresInPixels ? 1.0 : device.devicePixelRatioF();
-    return QRect(0, 0, qCeil(device.width() * scale), qCeil(device.height() * scale));
-}
-
-// Where the top-left corner of a bitmap drawn at `at` lands, in device
-// pixels: the painter's transform carries the device pixel ratio.
-QPoint inDevicePixels(const QPainter& painter, QPoint at)
-{
-    return painter.combinedTransform().map(QPointF(at)).toPoint();
-}
 
 } // namespace
 
@@ -43,7 +25,7 @@ void TJPEGImage::LoadFromStream(TStream& stream)
     try {
         readBytes(stream);
         if (!m_data.empty())
-            m_header = TJpegDecompressor(m_data).ReadHeader();
+            m_header = JpegDecompressor(m_data).ReadHeader();
     } catch (...) {
         // With the bytes or libjpeg's memory missing, a decode at the repaint
         // would only fail again, so this load counts as decoded, and failed.
@@ -63,10 +45,8 @@ void TJPEGImage::forgetPicture() noexcept
 {
     m_data = {};
     m_header = {};
+    m_screenCopy.reset();
     m_bitmap.reset();
-    m_screenCopy = QImage();
-    m_screenCopyPart = QRect();
-    m_screenCopyFailed = false;
 }
 
 void TJPEGImage::readBytes(TStream& stream)
@@ -92,7 +72,8 @@ void TJPEGImage::Draw(QPainter& painter, const QRect& rect)
         decodeFailure = std::current_exception();
     }
     try {
-        drawKeptBitmap(painter, rect.topLeft());
+        if (m_screenCopy)
+            m_screenCopy->Draw(painter, rect.topLeft());
     } catch (...) {
         // One dialog for one press: after a failed decode, the decode's
         // failure is the one to tell.
@@ -101,45 +82,6 @@ void TJPEGImage::Draw(QPainter& painter, const QRect& rect)
     }
     if (decodeFailure)
         std::rethrow_exception(decodeFailure);
-}
-
-void TJPEGImage::drawKeptBitmap(QPainter& painter, QPoint at)
-{
-    if (!m_bitmap)
-        return;
-    // One picture pixel to one device pixel, whatever the device pixel ratio:
-    // the part shown and its copy are measured in device pixels.
-    const QPoint atOnDevice = inDevicePixels(painter, at);
-    const QRect shown = deviceInPixels(*painter.device())
-                            .intersected(QRect(atOnDevice, QSize(m_bitmap->Width(), m_bitmap->Height())))
-                            .translated(-atOnDevice);
-    if (shown.isEmpty())
-        return;
-    if (!m_screenCopyPart.contains(shown) && !m_screenCopyFailed)
-        copyForTheScreen(shown);
-    if (m_screenCopy.isNull())
-        return;
-    const qreal ratio = painter.device()->devicePixelRatioF();
-    // The same ratio at every repaint but the first: then this costs nothing.
-    m_screenCopy.setDevicePixelRatio(ratio);
-    painter.drawImage(QPointF(at) + QPointF(m_screenCopyPart.topLeft()) / ratio, m_screenCopy);
-}
-
-void TJPEGImage::copyForTheScreen(const QRect& part)
-{
-    m_screenCopy = QImage();
-    m_screenCopyPart = QRect();
-    // Blue-green-red rows would be converted for the screen at every repaint;
-    // converted once, a repaint is a plain copy.
-    const QImage& image = m_bitmap->Image();
-    QImage copy = (part == image.rect() ? image : image.copy(part)).convertToFormat(QImage::Format_RGB32);
-    if (copy.isNull()) {
-        // Said once: later repaints draw nothing rather than try again.
-        m_screenCopyFailed = true;
-        throw EOutOfResources::ForPicture(Width(), Height());
-    }
-    m_screenCopy = std::move(copy);
-    m_screenCopyPart = part;
 }
 
 const TBitmap& TJPEGImage::Bitmap()
@@ -154,15 +96,17 @@ void TJPEGImage::decode()
     // Stored at once and kept whatever happens below, so that each load is
     // decoded at most once: after a failure this bitmap, partly decoded or
     // empty, is what is drawn.
+    m_screenCopy.reset();
     m_bitmap = std::make_unique<TBitmap>();
+    m_screenCopy = std::make_unique<ScreenCopy>(*m_bitmap, QSize(Width(), Height()));
 
     const auto started = Clock::now();
     Progress(TProgressStage::psStarting, 0);
     std::exception_ptr failure;
     bool finished = false;
     try {
-        TJpegDecompressor jpeg(m_data);
-        jpeg.Decode(*m_bitmap, m_pixelFormat == TJPEGPixelFormat::jf8Bit ? TPixelFormat::pf8bit : TPixelFormat::pf24bit,
+        JpegDecompressor jpeg(m_data);
+        jpeg.Decode(*m_bitmap, m_pixelFormat == TJPEGPixelFormat::jf8Bit ? TPixelFormat::pf8Bit : TPixelFormat::pf24Bit,
             runningReports(started));
         finished = true;
     } catch (...) {
@@ -180,7 +124,7 @@ void TJPEGImage::decode()
     SetPaletteModified(false);
 }
 
-TJpegDecompressor::ProgressHandler TJPEGImage::runningReports(std::chrono::steady_clock::time_point started)
+JpegDecompressor::ProgressHandler TJPEGImage::runningReports(std::chrono::steady_clock::time_point started)
 {
     // The start report counts as a report: running ones follow at least one
     // interval after it. libjpeg reports every row; the clock is read only

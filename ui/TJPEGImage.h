@@ -1,10 +1,10 @@
 #pragma once
 
+#include "ui/ScreenCopy.h"
 #include "ui/TBitmap.h"
 #include "ui/TGraphic.h"
-#include "ui/TJpegDecompressor.h"
+#include "ui/JpegDecompressor.h"
 
-#include <QImage>
 #include <QRect>
 
 #include <chrono>
@@ -66,21 +66,14 @@ private:
     void forgetPicture() noexcept;
     void readBytes(TStream& stream);
     void decode();
-    TJpegDecompressor::ProgressHandler runningReports(std::chrono::steady_clock::time_point started);
-    void drawKeptBitmap(QPainter& painter, QPoint at);
-    void copyForTheScreen(const QRect& part);
+    JpegDecompressor::ProgressHandler runningReports(std::chrono::steady_clock::time_point started);
 
     static inline TJPEGPixelFormat s_defaultPixelFormat { TJPEGPixelFormat::jf24Bit };
 
     std::vector<std::uint8_t> m_data;
-    TJpegHeader m_header;
+    JpegHeader m_header;
     std::unique_ptr<TBitmap> m_bitmap;
-    // The part of the bitmap that the painter's device can show, in the
-    // screen's pixel layout, made at the first draw: a repaint is then a
-    // plain copy, and a picture of any size costs at most the area's pixels
-    // beside its bitmap.
-    QImage m_screenCopy;
-    QRect m_screenCopyPart; // of the bitmap, whose pixels are device pixels
-    bool m_screenCopyFailed { false };
+    // Made with the bitmap, which it draws from, and gone before it.
+    std::unique_ptr<ScreenCopy> m_screenCopy;
     TJPEGPixelFormat m_pixelFormat { s_defaultPixelFormat };
 };

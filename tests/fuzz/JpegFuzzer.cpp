@@ -22,9 +22,9 @@ namespace {
 
 // The picture's bytes as the program's resource stream hands them over:
 // read-only, read in place.
-class TFuzzInput final : public TStream {
+class FuzzInput final : public TStream {
 public:
-    TFuzzInput(const std::uint8_t* data, std::int32_t size)
+    FuzzInput(const std::uint8_t* data, std::int32_t size)
         : m_data(data)
         , m_size(size)
     {
@@ -70,7 +70,7 @@ void drawAndCheck(TJPEGImage& graphic)
     if (!bitmap.Empty()) {
         if (bitmap.Width() != graphic.Width() || bitmap.Height() != graphic.Height())
             broken("the bitmap's size differs from the header's");
-        if (bitmap.PixelFormat() == TPixelFormat::pf8bit && bitmap.Palette().size() > 256)
+        if (bitmap.PixelFormat() == TPixelFormat::pf8Bit && bitmap.Palette().size() > 256)
             broken("a palette of more than 256 colours");
     }
     QImage target(24, 24, QImage::Format_RGB32);
@@ -85,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0)
         return -1; // nothing to choose the pixel format with: keep it out of the corpus
     const TJPEGPixelFormat format = (data[0] & 1) != 0 ? TJPEGPixelFormat::jf8Bit : TJPEGPixelFormat::jf24Bit;
-    TFuzzInput stream(data + 1, static_cast<std::int32_t>(std::min<std::size_t>(size - 1, INT32_MAX)));
+    FuzzInput stream(data + 1, static_cast<std::int32_t>(std::min<std::size_t>(size - 1, INT32_MAX)));
 
     TJPEGImage graphic;
     graphic.SetPixelFormat(format);

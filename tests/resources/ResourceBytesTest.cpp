@@ -72,7 +72,7 @@ struct JpegFile {
 
 bool IsRestart(std::uint8_t marker) { return marker >= 0xD0 && marker <= 0xD7; }
 
-JpegFile ParseJpeg(Bytes data)
+JpegFile parseJpeg(Bytes data)
 {
     JpegFile file;
     const auto fail = [&](std::string why) {
@@ -203,7 +203,7 @@ protected:
     void SetUp() override
     {
         bytes = Resource(ResourceType::RCData, GetParam().resource);
-        jpeg = ParseJpeg(bytes);
+        jpeg = parseJpeg(bytes);
         ASSERT_EQ(jpeg.error, "");
     }
 
@@ -304,7 +304,7 @@ INSTANTIATE_TEST_SUITE_P(, PictureBytes, testing::ValuesIn(kPictures),
 
 TEST(JpgImage1, CarriesDuckyAndAdobeSegments)
 {
-    const JpegFile jpeg = ParseJpeg(Resource(ResourceType::RCData, "JPGIMAGE_1"));
+    const JpegFile jpeg = parseJpeg(Resource(ResourceType::RCData, "JPGIMAGE_1"));
     ASSERT_EQ(jpeg.error, "");
 
     const auto ducky = jpeg.Payloads(APP12);

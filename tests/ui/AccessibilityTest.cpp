@@ -1,6 +1,6 @@
 // What assistive technology sees of the window, through the same accessibility
 // interfaces that Qt's AT-SPI bridge reads.
-#include "tests/TestResources.h"
+#include "testkit/EditedResources.h"
 #include "tests/ui/WindowTest.h"
 #include "resources/ResourceSet.h"
 #include "resources/TResourceStream.h"

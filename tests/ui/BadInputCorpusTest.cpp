@@ -6,7 +6,9 @@
 //
 // The inputs the fuzzer once failed on (tests/fuzz/regressions/) run here too.
 
-#include "tests/TestResources.h"
+#include "testkit/EditedResources.h"
+#include "testkit/ProcessMemory.h"
+#include "testkit/ShippedPicture.h"
 #include "tests/ui/WindowTest.h"
 #include "core/Exceptions.h"
 #include "resources/ResourceSet.h"
@@ -15,6 +17,7 @@
 
 #include "tests/QtPrinters.h"
 #include "tests/ui/AddressSpace.h"
+#include "tests/ui/BytesStream.h"
 #include "tests/ui/JpegTestPictures.h"
 
 #include <gtest/gtest.h>
@@ -48,11 +51,11 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-Bytes shippedPicture()
+// A copy of the shipped picture to damage.
+Bytes copyOfShipped()
 {
-    const ResourceEntry* entry = ResourceSet::Executable().Find(ResourceType::RCData, "JPGIMAGE_1");
-    const auto bytes = entry->Bytes();
-    return { reinterpret_cast<const std::uint8_t*>(bytes.data()), reinterpret_cast<const std::uint8_t*>(bytes.data() + bytes.size()) };
+    const std::span<const std::uint8_t> shipped = ShippedPicture();
+    return { shipped.begin(), shipped.end() };
 }
 
 // One part of a JPEG: a marker with its parameters, or the entropy-coded
@@ -105,7 +108,7 @@ using Damage = std::function<Bytes()>;
 Damage cutBefore(std::uint8_t marker)
 {
     return [marker] {
-        Bytes jpeg = shippedPicture();
+        Bytes jpeg = copyOfShipped();
         jpeg.resize(segment(jpeg, marker).offset);
         return jpeg;
     };
@@ -115,7 +118,7 @@ Damage cutBefore(std::uint8_t marker)
 Damage cutInside(std::uint8_t marker, double share)
 {
     return [marker, share] {
-        Bytes jpeg = shippedPicture();
+        Bytes jpeg = copyOfShipped();
         const Segment s = segment(jpeg, marker);
         jpeg.resize(s.offset + static_cast<std::size_t>(static_cast<double>(s.size) * share));
         return jpeg;
@@ -126,7 +129,7 @@ Damage cutInside(std::uint8_t marker, double share)
 Damage flipMiddle(std::uint8_t marker)
 {
     return [marker] {
-        Bytes jpeg = shippedPicture();
+        Bytes jpeg = copyOfShipped();
         const Segment s = segment(jpeg, marker);
         jpeg[s.offset + s.size / 2] ^= 0xFF;
         return jpeg;
@@ -137,7 +140,7 @@ Damage flipMiddle(std::uint8_t marker)
 Damage frameSize(int width, int height)
 {
     return [width, height] {
-        Bytes jpeg = shippedPicture();
+        Bytes jpeg = copyOfShipped();
         SetFrameSize(jpeg, width, height);
         return jpeg;
     };
@@ -147,7 +150,7 @@ Damage frameSize(int width, int height)
 // extended-sequential frame must for them.
 Bytes twelveBit()
 {
-    Bytes jpeg = shippedPicture();
+    Bytes jpeg = copyOfShipped();
     const Segment frame = segment(jpeg, 0xC0);
     jpeg[frame.offset + 1] = 0xC1;
     jpeg[frame.offset + 4] = 12;
@@ -158,7 +161,7 @@ Bytes twelveBit()
 // start of a second picture: libjpeg reads nothing past the first EOI.
 Bytes garbageAfterTheEnd()
 {
-    Bytes jpeg = shippedPicture();
+    Bytes jpeg = copyOfShipped();
     std::uint32_t state = 12345;
     for (int i = 0; i < 1000; ++i) {
         state = state * 1103515245 + 12345;
@@ -210,7 +213,7 @@ const std::map<TJPEGPixelFormat, QImage>& intactDecodes()
         for (const TJPEGPixelFormat format : { TJPEGPixelFormat::jf24Bit, TJPEGPixelFormat::jf8Bit }) {
             TJPEGImage graphic;
             graphic.SetPixelFormat(format);
-            TBytesStream stream(shippedPicture());
+            BytesStream stream(copyOfShipped());
             graphic.LoadFromStream(stream);
             out[format] = graphic.Bitmap().Image();
         }
@@ -250,7 +253,7 @@ TEST_P(BadInputCorpus, HasItsOutcome)
     graphic.SetPixelFormat(c.pixelFormat);
 
     EXPECT_EQ(failureOf([&] {
-        TBytesStream stream(c.bytes());
+        BytesStream stream(c.bytes());
         graphic.LoadFromStream(stream);
     }),
         expected.loadFailure);
@@ -275,9 +278,12 @@ TEST_P(BadInputCorpus, HasItsOutcome)
         EXPECT_TRUE(image == intact) << "the pixels differ from the intact picture's";
         break;
     case Pixels::AsPlainLibjpeg:
+    {
         EXPECT_FALSE(image == intact) << "the damage changed nothing";
-        EXPECT_EQ(FirstDifference(*bitmap, ReferenceDecode(c.bytes(), c.pixelFormat == TJPEGPixelFormat::jf8Bit)), "");
+        const Bytes jpeg = c.bytes();
+        EXPECT_EQ(FirstDifference(*bitmap, c.pixelFormat == TJPEGPixelFormat::jf8Bit ? reference::Decode8(jpeg) : reference::Decode24(jpeg)), "");
         break;
+    }
     case Pixels::GreyFromTheCut:
         EXPECT_EQ(image.pixel(0, 0), intact.pixel(0, 0));
         [[fallthrough]];
@@ -361,9 +367,9 @@ INSTANTIATE_TEST_SUITE_P(Size, BadInputCorpus,
         BadInput { "ZeroHeight", frameSize(width, 0), { emptyImage, 0, 0, emptyImage } },
         BadInput { "Huge", frameSize(65500, 65500), { "", 65500, 65500, tooBig, Pixels::None, true } },
         BadInput { "Huge8Bit", frameSize(65500, 65500), { "", 65500, 65500, tooBig, Pixels::None, true }, TJPEGPixelFormat::jf8Bit },
-        BadInput { "TwoComponents", [] { return MakeJpeg({ .colours = TTestColours::TwoComponents }); }, { "", 16, 16, noConversion } },
-        BadInput { "FiveComponents", [] { return MakeJpeg({ .colours = TTestColours::FiveComponents }); }, { "", 16, 16, noConversion } },
-        BadInput { "FiveComponents8Bit", [] { return MakeJpeg({ .colours = TTestColours::FiveComponents }); }, { "", 16, 16, noConversion }, TJPEGPixelFormat::jf8Bit },
+        BadInput { "TwoComponents", [] { return MakeJpeg({ .colours = TestColours::TwoComponents }); }, { "", 16, 16, noConversion } },
+        BadInput { "FiveComponents", [] { return MakeJpeg({ .colours = TestColours::FiveComponents }); }, { "", 16, 16, noConversion } },
+        BadInput { "FiveComponents8Bit", [] { return MakeJpeg({ .colours = TestColours::FiveComponents }); }, { "", 16, 16, noConversion }, TJPEGPixelFormat::jf8Bit },
         BadInput { "TwelveBitSamples", twelveBit, { badPrecision, 0, 0, badPrecision } },
         BadInput { "GarbageAtEnd", garbageAfterTheEnd, { "", width, height, "", Pixels::Intact } },
         BadInput { "GarbageAtEnd8Bit", garbageAfterTheEnd, { "", width, height, "", Pixels::Intact }, TJPEGPixelFormat::jf8Bit }),
@@ -413,7 +419,7 @@ enum AllocationExit { refusedAsOutOfResources = 0, decodedAnyway = 20, otherFail
 int decodeWithHeadroom(const Bytes& picture, rlim_t headroomBytes, const std::string& expectedMessage)
 {
     TJPEGImage graphic;
-    TBytesStream stream(picture);
+    BytesStream stream(picture);
     graphic.LoadFromStream(stream);
 
     CapAddressSpace(headroomBytes);
@@ -492,7 +498,7 @@ int loadAndDecode(const Bytes& input, TJPEGPixelFormat format)
         TJPEGImage graphic;
         graphic.SetPixelFormat(format);
         try {
-            TBytesStream stream(input);
+            BytesStream stream(input);
             graphic.LoadFromStream(stream);
         } catch (const EJPEG&) {
             // The program paints after a failed load too, and painting decodes.
@@ -516,15 +522,6 @@ int loadAndDecode(const Bytes& input, TJPEGPixelFormat format)
     return decodedOrFailedCleanly;
 }
 
-long residentKiB()
-{
-    std::ifstream statm("/proc/self/statm");
-    long size = 0;
-    long resident = 0;
-    statm >> size >> resident;
-    return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
-
 class FuzzRegression : public testing::TestWithParam<std::string> { };
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(FuzzRegression);
 
@@ -540,7 +537,7 @@ TEST_P(FuzzRegression, IsHarmless)
 
     for (const TJPEGPixelFormat format : { TJPEGPixelFormat::jf24Bit, TJPEGPixelFormat::jf8Bit }) {
         SCOPED_TRACE(format == TJPEGPixelFormat::jf24Bit ? "24 bits" : "8 bits");
-        const long before = residentKiB();
+        const long before = ResidentKiB();
         std::fflush(nullptr);
         const pid_t child = fork();
         ASSERT_NE(child, -1);

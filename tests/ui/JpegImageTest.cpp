@@ -1,4 +1,6 @@
 #include "core/Exceptions.h"
+#include "tests/ui/BytesStream.h"
+#include "tests/ui/DevicePixels.h"
 #include "tests/ui/JpegTestPictures.h"
 #include "tests/ui/ReleaseProbe.h"
 #include "ui/TJPEGImage.h"
@@ -62,7 +64,7 @@ struct Watcher {
 
 void load(TJPEGImage& graphic, Bytes bytes)
 {
-    TBytesStream stream(std::move(bytes));
+    BytesStream stream(std::move(bytes));
     graphic.LoadFromStream(stream);
 }
 
@@ -78,7 +80,7 @@ std::string failureOf(Action&& action)
     return {};
 }
 
-const TTestPicture colour159x228 { .width = 159, .height = 228 };
+const TestPicture colour159x228 { .width = 159, .height = 228 };
 
 Bytes cutAt(Bytes bytes, std::size_t size)
 {
@@ -97,7 +99,7 @@ std::array<int, 3> rgbAt(const TBitmap& bitmap, int x, int y)
 
 struct HeaderCase {
     const char* name;
-    TTestPicture picture;
+    TestPicture picture;
     bool grayscale;
     bool progressive;
 };
@@ -124,7 +126,7 @@ TEST_P(JpegHeader, IsReadOnLoadWithoutDecoding)
 
 INSTANTIATE_TEST_SUITE_P(, JpegHeader,
     testing::Values(HeaderCase { "Colour", colour159x228, false, false },
-        HeaderCase { "Grayscale", { .width = 45, .height = 31, .colours = TTestColours::Grayscale }, true, false },
+        HeaderCase { "Grayscale", { .width = 45, .height = 31, .colours = TestColours::Grayscale }, true, false },
         HeaderCase { "Progressive", { .width = 40, .height = 30, .progressive = true }, false, true }),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -136,7 +138,7 @@ TEST(JpegLoad, KeepsACopyFromPositionToEnd)
 
     TJPEGImage graphic;
     {
-        TBytesStream stream(withPrefix);
+        BytesStream stream(withPrefix);
         stream.SetPosition(4);
         graphic.LoadFromStream(stream);
         EXPECT_EQ(stream.Position(), stream.Size());
@@ -246,9 +248,9 @@ INSTANTIATE_TEST_SUITE_P(, JpegBadPicture,
             TJPEGPixelFormat::jf24Bit, "JPEG error #51", 0, 0, "JPEG error #51", false },
         BadCase { "ZeroBytes", [] { return Bytes {}; },
             TJPEGPixelFormat::jf24Bit, "", 0, 0, "JPEG error #42", false },
-        BadCase { "TwoComponents", [] { return MakeJpeg({ .colours = TTestColours::TwoComponents }); },
+        BadCase { "TwoComponents", [] { return MakeJpeg({ .colours = TestColours::TwoComponents }); },
             TJPEGPixelFormat::jf24Bit, "", 16, 16, "JPEG error #27", false },
-        BadCase { "FiveComponents", [] { return MakeJpeg({ .colours = TTestColours::FiveComponents }); },
+        BadCase { "FiveComponents", [] { return MakeJpeg({ .colours = TestColours::FiveComponents }); },
             TJPEGPixelFormat::jf8Bit, "", 16, 16, "JPEG error #27", false },
         BadCase { "TooBigToHold", framedAs(65500, 65500), TJPEGPixelFormat::jf24Bit, "", 65500, 65500,
             "Not enough memory for a 65500 × 65500 picture", true },
@@ -263,7 +265,7 @@ INSTANTIATE_TEST_SUITE_P(, JpegBadPicture,
 
 struct PixelCase {
     const char* name;
-    TTestPicture picture;
+    TestPicture picture;
     TJPEGPixelFormat pixelFormat;
     int keepPercent { 100 }; // of the bytes made
 };
@@ -275,15 +277,15 @@ TEST_P(JpegPixels, MatchLibjpeg)
     const PixelCase& c = GetParam();
     Bytes jpeg = MakeJpeg(c.picture);
     jpeg.resize(jpeg.size() * static_cast<std::size_t>(c.keepPercent) / 100);
-    const bool quantised = c.pixelFormat == TJPEGPixelFormat::jf8Bit || c.picture.colours == TTestColours::Grayscale;
-    const TDecodedPicture expected = ReferenceDecode(jpeg, quantised);
+    const bool quantised = c.pixelFormat == TJPEGPixelFormat::jf8Bit || c.picture.colours == TestColours::Grayscale;
+    const reference::Decoded expected = quantised ? reference::Decode8(jpeg) : reference::Decode24(jpeg);
 
     TJPEGImage graphic;
     graphic.SetPixelFormat(c.pixelFormat);
     load(graphic, jpeg);
     const TBitmap& bitmap = graphic.Bitmap();
 
-    EXPECT_EQ(bitmap.PixelFormat(), quantised ? TPixelFormat::pf8bit : TPixelFormat::pf24bit);
+    EXPECT_EQ(bitmap.PixelFormat(), quantised ? TPixelFormat::pf8Bit : TPixelFormat::pf24Bit);
     EXPECT_LE(bitmap.Palette().size(), 236);
     EXPECT_EQ(FirstDifference(bitmap, expected), "");
     EXPECT_FALSE(graphic.PaletteModified());
@@ -299,14 +301,14 @@ INSTANTIATE_TEST_SUITE_P(, JpegPixels,
         PixelCase { "ColourAfterALongSegment", { .width = 33, .height = 20, .commentBytes = 10000 }, TJPEGPixelFormat::jf24Bit },
         PixelCase { "OnePixelHigh", { .width = 37, .height = 1 }, TJPEGPixelFormat::jf24Bit },
         PixelCase { "Colour8Bit", colour159x228, TJPEGPixelFormat::jf8Bit },
-        PixelCase { "Grayscale", { .width = 45, .height = 31, .colours = TTestColours::Grayscale }, TJPEGPixelFormat::jf24Bit },
-        PixelCase { "GrayscaleOnePixelHigh", { .width = 9, .height = 1, .colours = TTestColours::Grayscale }, TJPEGPixelFormat::jf8Bit }),
+        PixelCase { "Grayscale", { .width = 45, .height = 31, .colours = TestColours::Grayscale }, TJPEGPixelFormat::jf24Bit },
+        PixelCase { "GrayscaleOnePixelHigh", { .width = 9, .height = 1, .colours = TestColours::Grayscale }, TJPEGPixelFormat::jf8Bit }),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(JpegDecode, GrayscaleGetsAnEvenGreyPaletteOf236Levels)
 {
     TJPEGImage graphic;
-    load(graphic, MakeJpeg({ .width = 45, .height = 31, .colours = TTestColours::Grayscale }));
+    load(graphic, MakeJpeg({ .width = 45, .height = 31, .colours = TestColours::Grayscale }));
     const QList<QRgb> palette = graphic.Bitmap().Palette();
     ASSERT_EQ(palette.size(), 236);
     for (qsizetype i = 0; i < palette.size(); ++i) {
@@ -319,11 +321,11 @@ TEST(JpegDecode, GrayscaleGetsAnEvenGreyPaletteOf236Levels)
 
 TEST(JpegDecode, PictureCutInsideItsScanIsGreyWhereTheDataEnds)
 {
-    const TTestPicture picture { .width = 64, .height = 64 };
+    const TestPicture picture { .width = 64, .height = 64 };
     const Bytes whole = MakeJpeg(picture);
     const std::size_t scan = MarkerOffset(whole, 0xDA);
     const Bytes cut = cutAt(whole, scan + (whole.size() - scan) / 2);
-    const TDecodedPicture expected = ReferenceDecode(whole, false);
+    const reference::Decoded expected = reference::Decode24(whole);
 
     TJPEGImage graphic;
     load(graphic, cut);
@@ -334,8 +336,8 @@ TEST(JpegDecode, PictureCutInsideItsScanIsGreyWhereTheDataEnds)
     ASSERT_EQ(bitmap.Height(), 64);
     EXPECT_EQ(watcher.reports.back().percentDone, 100) << "a cut picture is no failure";
     for (int x = 0; x < 64; ++x) {
-        const std::uint8_t* rgb = &expected.samples[static_cast<std::size_t>(x * 3)];
-        EXPECT_EQ(rgbAt(bitmap, x, 0), (std::array<int, 3> { rgb[0], rgb[1], rgb[2] })) << "top row, x " << x;
+        const std::uint8_t* bgr = expected.Row(0) + x * 3;
+        EXPECT_EQ(rgbAt(bitmap, x, 0), (std::array<int, 3> { bgr[2], bgr[1], bgr[0] })) << "top row, x " << x;
         for (const int channel : rgbAt(bitmap, x, 63))
             EXPECT_NEAR(channel, 128, 1) << "bottom row, x " << x;
     }
@@ -345,7 +347,7 @@ TEST(JpegDecode, PictureCutInsideItsScanIsGreyWhereTheDataEnds)
 
 struct CmykCase {
     const char* name;
-    TTestPicture picture;
+    TestPicture picture;
     TJPEGPixelFormat pixelFormat;
     int tolerance; // per colour; YCCK's chroma is subsampled
 };
@@ -360,7 +362,7 @@ TEST_P(JpegCmyk, ShowsTheInksColours)
     load(graphic, MakeJpeg(c.picture));
     const TBitmap& bitmap = graphic.Bitmap();
 
-    ASSERT_EQ(bitmap.PixelFormat(), TPixelFormat::pf24bit);
+    ASSERT_EQ(bitmap.PixelFormat(), TPixelFormat::pf24Bit);
     ASSERT_EQ(bitmap.Width(), c.picture.width);
     ASSERT_EQ(bitmap.Height(), c.picture.height);
     int worst = 0;
@@ -377,10 +379,10 @@ TEST_P(JpegCmyk, ShowsTheInksColours)
 
 INSTANTIATE_TEST_SUITE_P(, JpegCmyk,
     testing::Values(
-        CmykCase { "AdobeMarked", { .width = 40, .height = 24, .colours = TTestColours::Cmyk, .quality = 100 }, TJPEGPixelFormat::jf24Bit, 3 },
-        CmykCase { "Unmarked", { .width = 40, .height = 24, .colours = TTestColours::Cmyk, .quality = 100, .adobeMarker = false }, TJPEGPixelFormat::jf24Bit, 3 },
-        CmykCase { "Ycck", { .width = 40, .height = 24, .colours = TTestColours::Ycck, .quality = 100 }, TJPEGPixelFormat::jf24Bit, 8 },
-        CmykCase { "In8BitFormat", { .width = 40, .height = 24, .colours = TTestColours::Cmyk, .quality = 100 }, TJPEGPixelFormat::jf8Bit, 3 }),
+        CmykCase { "AdobeMarked", { .width = 40, .height = 24, .colours = TestColours::Cmyk, .quality = 100 }, TJPEGPixelFormat::jf24Bit, 3 },
+        CmykCase { "Unmarked", { .width = 40, .height = 24, .colours = TestColours::Cmyk, .quality = 100, .adobeMarker = false }, TJPEGPixelFormat::jf24Bit, 3 },
+        CmykCase { "Ycck", { .width = 40, .height = 24, .colours = TestColours::Ycck, .quality = 100 }, TJPEGPixelFormat::jf24Bit, 8 },
+        CmykCase { "In8BitFormat", { .width = 40, .height = 24, .colours = TestColours::Cmyk, .quality = 100 }, TJPEGPixelFormat::jf8Bit, 3 }),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Drawing -----------------------------------------------------------------
@@ -393,7 +395,7 @@ TEST_P(JpegDraw, PutsTheBitmapTopLeftAtNaturalSize)
     graphic.SetPixelFormat(GetParam());
     load(graphic, MakeJpeg({ .width = 20, .height = 10 }));
     QImage target(40, 30, QImage::Format_RGB32);
-    target.fill(Qt::magenta);
+    target.fill(Untouched);
 
     QPainter painter(&target);
     // Smaller than the picture: it is not scaled to fit.
@@ -405,92 +407,31 @@ TEST_P(JpegDraw, PutsTheBitmapTopLeftAtNaturalSize)
         for (int x = 0; x < 20; ++x)
             ASSERT_EQ(target.pixel(5 + x, 7 + y), bitmap.pixel(x, y)) << "at " << x << ", " << y;
     }
-    const QRgb untouched = QColor(Qt::magenta).rgb();
-    EXPECT_EQ(target.pixel(4, 7), untouched);
-    EXPECT_EQ(target.pixel(5, 6), untouched);
-    EXPECT_EQ(target.pixel(25, 16), untouched);
-    EXPECT_EQ(target.pixel(24, 17), untouched);
+    EXPECT_EQ(target.pixel(4, 7), Untouched);
+    EXPECT_EQ(target.pixel(5, 6), Untouched);
+    EXPECT_EQ(target.pixel(25, 16), Untouched);
+    EXPECT_EQ(target.pixel(24, 17), Untouched);
 }
 
 INSTANTIATE_TEST_SUITE_P(, JpegDraw, testing::Values(TJPEGPixelFormat::jf24Bit, TJPEGPixelFormat::jf8Bit),
     [](const auto& info) { return std::string(info.param == TJPEGPixelFormat::jf24Bit ? "Bits24" : "Bits8"); });
 
 // What a draw put on a device of that many pixels at that device pixel ratio,
-// filled with `untouched` first, and the message of the failure it threw.
+// filled with `Untouched` first, and the message of the failure it threw.
 struct Drawn {
     QImage target;
     std::string failure;
 };
-const QRgb untouched = QColor(Qt::magenta).rgb();
 
 Drawn drawOnto(TJPEGImage& graphic, QSize devicePixels, qreal ratio, QPoint at)
 {
     Drawn drawn { QImage(devicePixels, QImage::Format_RGB32), {} };
     drawn.target.setDevicePixelRatio(ratio);
-    drawn.target.fill(untouched);
+    drawn.target.fill(Untouched);
     QPainter painter(&drawn.target);
     drawn.failure = failureOf([&] { graphic.Draw(painter, QRect(at, QSize(graphic.Width(), graphic.Height()))); });
     return drawn;
 }
-
-// Where the device differs from the bitmap drawn one to one with its
-// top-left corner at that device pixel, and untouched elsewhere; empty when
-// it does not.
-std::string firstDifferenceOnDevice(const QImage& device, const QImage& bitmap, QPoint at)
-{
-    for (int y = 0; y < device.height(); ++y) {
-        for (int x = 0; x < device.width(); ++x) {
-            const QPoint inPicture = QPoint(x, y) - at;
-            const QRgb expected = bitmap.rect().contains(inPicture) ? bitmap.pixel(inPicture) : untouched;
-            if (device.pixel(x, y) != expected)
-                return "device pixel " + std::to_string(x) + ", " + std::to_string(y);
-        }
-    }
-    return {};
-}
-
-struct RatioCase {
-    const char* name;
-    qreal ratio;
-    // Where the picture is drawn, in logical pixels that the ratio takes to
-    // whole device pixels; the first comes again last, as a repaint.
-    std::vector<QPoint> places;
-};
-
-class JpegAtRatio : public testing::TestWithParam<std::tuple<TJPEGPixelFormat, RatioCase>> { };
-
-// One picture pixel to one device pixel at any device pixel ratio: only the
-// part of the picture that falls on the device is drawn, and it is the right
-// part wherever the picture stands, also when a later draw shows another
-// part than the first.
-TEST_P(JpegAtRatio, DrawsDevicePixels)
-{
-    const auto& [format, c] = GetParam();
-    TJPEGImage graphic;
-    graphic.SetPixelFormat(format);
-    load(graphic, MakeJpeg({ .width = 20, .height = 10 }));
-    const QImage& bitmap = graphic.Bitmap().Image();
-
-    for (const QPoint at : c.places) {
-        SCOPED_TRACE(testing::Message() << "picture at " << at.x() << ", " << at.y());
-        const Drawn drawn = drawOnto(graphic, QSize(24, 16), c.ratio, at);
-        EXPECT_EQ(drawn.failure, "");
-        const QPoint atOnDevice = (QPointF(at) * c.ratio).toPoint();
-        ASSERT_EQ(firstDifferenceOnDevice(drawn.target, bitmap, atOnDevice), "");
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(, JpegAtRatio,
-    testing::Combine(testing::Values(TJPEGPixelFormat::jf24Bit, TJPEGPixelFormat::jf8Bit),
-        testing::Values(RatioCase { "Ratio1", 1.0, { { -3, -5 }, { 0, 0 }, { -11, 2 }, { -3, -5 } } },
-            RatioCase { "Ratio1_25", 1.25, { { -4, -8 }, { 0, 0 }, { -8, 4 }, { -4, -8 } } },
-            RatioCase { "Ratio1_5", 1.5, { { -2, -4 }, { 0, 0 }, { -8, 2 }, { -2, -4 } } },
-            RatioCase { "Ratio2", 2.0, { { -3, -5 }, { 0, 0 }, { -11, 2 }, { -3, -5 } } },
-            RatioCase { "Ratio3", 3.0, { { -3, -1 }, { 0, 0 }, { -5, 2 }, { -3, -1 } } })),
-    [](const auto& info) {
-        return std::string(std::get<0>(info.param) == TJPEGPixelFormat::jf24Bit ? "Bits24" : "Bits8") + "_"
-            + std::get<1>(info.param).name;
-    });
 
 // A picture with a second frame header after its scan: libjpeg writes every
 // row, then stops at the second header. The paint that decoded the rows
@@ -511,8 +452,8 @@ TEST(JpegDrawAfterFailure, ShowsTheRowsDecodedBeforeTheFailure)
 
     const Drawn first = drawOnto(graphic, QSize(24, 16), 1.0, QPoint(2, 3));
     EXPECT_EQ(first.failure, "JPEG error #58"); // JERR_SOF_DUPLICATE
-    EXPECT_EQ(FirstDifference(graphic.Bitmap(), ReferenceDecode(jpeg, false)), "");
-    EXPECT_EQ(firstDifferenceOnDevice(first.target, graphic.Bitmap().Image(), QPoint(2, 3)), "");
+    EXPECT_EQ(FirstDifference(graphic.Bitmap(), reference::Decode24(jpeg)), "");
+    EXPECT_EQ(FirstDifferenceOnDevice(first.target, graphic.Bitmap().Image(), QPoint(2, 3)), "");
 
     const Drawn repaint = drawOnto(graphic, QSize(24, 16), 1.0, QPoint(2, 3));
     EXPECT_EQ(repaint.failure, "");
@@ -581,9 +522,9 @@ class ThrowingProgress : public testing::TestWithParam<ThrowCase> { };
 TEST_P(ThrowingProgress, StopsAndKeepsRowsDone)
 {
     const ThrowCase& c = GetParam();
-    const TTestPicture picture { .width = 8, .height = 200 };
+    const TestPicture picture { .width = 8, .height = 200 };
     const Bytes jpeg = MakeJpeg(picture);
-    const TDecodedPicture expected = ReferenceDecode(jpeg, false);
+    const reference::Decoded expected = reference::Decode24(jpeg);
     TJPEGImage graphic;
     load(graphic, jpeg);
     Watcher watcher;
@@ -604,10 +545,10 @@ TEST_P(ThrowingProgress, StopsAndKeepsRowsDone)
     EXPECT_EQ(watcher.reports.back().percentDone, 0);
     const TBitmap& bitmap = graphic.Bitmap();
     ASSERT_EQ(bitmap.Height(), 200);
-    const std::uint8_t* rgb = expected.samples.data();
-    EXPECT_EQ(rgbAt(bitmap, 0, 0), (std::array<int, 3> { rgb[0], rgb[1], rgb[2] }));
+    const std::uint8_t* bgr = expected.Row(0);
+    EXPECT_EQ(rgbAt(bitmap, 0, 0), (std::array<int, 3> { bgr[2], bgr[1], bgr[0] }));
     EXPECT_EQ(rgbAt(bitmap, 0, 199), (std::array<int, 3> { 255, 255, 255 })) << "a row never decoded is white";
-    EXPECT_EQ(firstDifferenceOnDevice(drawn.target, bitmap.Image(), QPoint(0, 0)), "");
+    EXPECT_EQ(FirstDifferenceOnDevice(drawn.target, bitmap.Image(), QPoint(0, 0)), "");
     EXPECT_EQ(watcher.Count(TProgressStage::psStarting), 1);
 }
 

@@ -21,11 +21,6 @@ void jumpBack(j_common_ptr info)
     std::longjmp(static_cast<JumpingErrors*>(info->err)->jumpBuffer, 1);
 }
 
-// Warnings (a cut-off picture's) are expected; keep them off the test log.
-void ignoreMessage(j_common_ptr, int)
-{
-}
-
 std::string messageOf(j_common_ptr info)
 {
     char text[JMSG_LENGTH_MAX];
@@ -33,39 +28,39 @@ std::string messageOf(j_common_ptr info)
     return text;
 }
 
-int componentsOf(TTestColours colours)
+int componentsOf(TestColours colours)
 {
     switch (colours) {
-    case TTestColours::Colour:
+    case TestColours::Colour:
         return 3;
-    case TTestColours::Grayscale:
+    case TestColours::Grayscale:
         return 1;
-    case TTestColours::Cmyk:
-    case TTestColours::Ycck:
+    case TestColours::Cmyk:
+    case TestColours::Ycck:
         return 4;
-    case TTestColours::TwoComponents:
+    case TestColours::TwoComponents:
         return 2;
-    case TTestColours::FiveComponents:
+    case TestColours::FiveComponents:
         return 5;
     }
     return 0;
 }
 
 // The samples of one pixel of the pattern as the picture stores them.
-void patternSamples(const TTestPicture& picture, int x, int y, JSAMPLE* out)
+void patternSamples(const TestPicture& picture, int x, int y, JSAMPLE* out)
 {
     const auto [red, green, blue] = PatternRgb(x, y, picture.width, picture.height);
     switch (picture.colours) {
-    case TTestColours::Colour:
+    case TestColours::Colour:
         out[0] = red;
         out[1] = green;
         out[2] = blue;
         break;
-    case TTestColours::Grayscale:
+    case TestColours::Grayscale:
         out[0] = static_cast<JSAMPLE>((red * 299 + green * 587 + blue * 114) / 1000);
         break;
-    case TTestColours::Cmyk:
-    case TTestColours::Ycck: {
+    case TestColours::Cmyk:
+    case TestColours::Ycck: {
         // Inverted CMYK: stored = 255 - ink, so that red = C' × K' / 255.
         const int black = std::max({ red, green, blue });
         const auto scaled = [black](int value) {
@@ -77,8 +72,8 @@ void patternSamples(const TTestPicture& picture, int x, int y, JSAMPLE* out)
         out[3] = static_cast<JSAMPLE>(black);
         break;
     }
-    case TTestColours::TwoComponents:
-    case TTestColours::FiveComponents:
+    case TestColours::TwoComponents:
+    case TestColours::FiveComponents:
         for (int c = 0; c < componentsOf(picture.colours); ++c)
             out[c] = static_cast<JSAMPLE>((red + c * 40) & 0xFF);
         break;
@@ -87,7 +82,7 @@ void patternSamples(const TTestPicture& picture, int x, int y, JSAMPLE* out)
 
 // Each step below runs with libjpeg's failures landing back here as false;
 // the callers turn that into an exception once libjpeg has been left.
-bool compress(jpeg_compress_struct& info, const TTestPicture& picture, unsigned char** out, unsigned long* size)
+bool compress(jpeg_compress_struct& info, const TestPicture& picture, unsigned char** out, unsigned long* size)
 {
     if (setjmp(static_cast<JumpingErrors*>(info.err)->jumpBuffer) != 0)
         return false;
@@ -97,14 +92,14 @@ bool compress(jpeg_compress_struct& info, const TTestPicture& picture, unsigned 
     info.image_height = static_cast<JDIMENSION>(picture.height);
     info.input_components = componentsOf(picture.colours);
     switch (picture.colours) {
-    case TTestColours::Colour:
+    case TestColours::Colour:
         info.in_color_space = JCS_RGB;
         break;
-    case TTestColours::Grayscale:
+    case TestColours::Grayscale:
         info.in_color_space = JCS_GRAYSCALE;
         break;
-    case TTestColours::Cmyk:
-    case TTestColours::Ycck:
+    case TestColours::Cmyk:
+    case TestColours::Ycck:
         info.in_color_space = JCS_CMYK;
         break;
     default:
@@ -112,11 +107,11 @@ bool compress(jpeg_compress_struct& info, const TTestPicture& picture, unsigned 
         break;
     }
     jpeg_set_defaults(&info);
-    if (picture.colours == TTestColours::Ycck)
+    if (picture.colours == TestColours::Ycck)
         jpeg_set_colorspace(&info, JCS_YCCK);
-    if (picture.colours == TTestColours::Cmyk || picture.colours == TTestColours::Ycck)
+    if (picture.colours == TestColours::Cmyk || picture.colours == TestColours::Ycck)
         info.write_Adobe_marker = picture.adobeMarker ? TRUE : FALSE;
-    if (picture.colours == TTestColours::Colour && !picture.subsampled) {
+    if (picture.colours == TestColours::Colour && !picture.subsampled) {
         info.comp_info[0].h_samp_factor = 1;
         info.comp_info[0].v_samp_factor = 1;
     }
@@ -152,42 +147,6 @@ bool compress(jpeg_compress_struct& info, const TTestPicture& picture, unsigned 
     return true;
 }
 
-bool decompress(jpeg_decompress_struct& info, std::span<const std::uint8_t> jpeg, bool quantise, TDecodedPicture& out)
-{
-    if (setjmp(static_cast<JumpingErrors*>(info.err)->jumpBuffer) != 0)
-        return false;
-    jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, jpeg.data(), static_cast<unsigned long>(jpeg.size()));
-    jpeg_read_header(&info, TRUE);
-    info.dct_method = JDCT_FLOAT;
-    info.do_fancy_upsampling = TRUE;
-    info.do_block_smoothing = TRUE;
-    if (quantise) {
-        info.quantize_colors = TRUE;
-        info.desired_number_of_colors = 236;
-        info.two_pass_quantize = TRUE;
-        info.dither_mode = JDITHER_FS;
-    }
-    jpeg_start_decompress(&info);
-    out.width = static_cast<int>(info.output_width);
-    out.height = static_cast<int>(info.output_height);
-    out.samplesPerPixel = info.output_components;
-    const std::size_t rowSize = static_cast<std::size_t>(out.width * out.samplesPerPixel);
-    out.samples.assign(rowSize * static_cast<std::size_t>(out.height), 0);
-    if (quantise) {
-        for (int i = 0; i < info.actual_number_of_colors; ++i) {
-            const int last = info.out_color_components - 1;
-            out.colourMap.push_back({ info.colormap[0][i], info.colormap[std::min(1, last)][i], info.colormap[std::min(2, last)][i] });
-        }
-    }
-    while (info.output_scanline < info.output_height) {
-        JSAMPROW rows[] { &out.samples[rowSize * info.output_scanline] };
-        jpeg_read_scanlines(&info, rows, 1);
-    }
-    jpeg_finish_decompress(&info);
-    return true;
-}
-
 } // namespace
 
 std::array<std::uint8_t, 3> PatternRgb(int x, int y, int width, int height)
@@ -201,7 +160,7 @@ std::array<std::uint8_t, 3> PatternRgb(int x, int y, int width, int height)
     };
 }
 
-std::vector<std::uint8_t> MakeJpeg(const TTestPicture& picture)
+std::vector<std::uint8_t> MakeJpeg(const TestPicture& picture)
 {
     JumpingErrors errors;
     jpeg_compress_struct info {};
@@ -219,52 +178,33 @@ std::vector<std::uint8_t> MakeJpeg(const TTestPicture& picture)
     return bytes;
 }
 
-TDecodedPicture ReferenceDecode(std::span<const std::uint8_t> jpeg, bool quantise)
-{
-    JumpingErrors errors;
-    jpeg_decompress_struct info {};
-    info.err = jpeg_std_error(&errors);
-    errors.error_exit = jumpBack;
-    errors.emit_message = ignoreMessage;
-    TDecodedPicture out;
-    const bool decoded = decompress(info, jpeg, quantise, out);
-    const std::string failure = decoded ? std::string() : messageOf(reinterpret_cast<j_common_ptr>(&info));
-    jpeg_destroy_decompress(&info);
-    if (!decoded)
-        throw std::runtime_error("reference decode: " + failure);
-    return out;
-}
-
-std::string FirstDifference(const TBitmap& bitmap, const TDecodedPicture& expected)
+std::string FirstDifference(const TBitmap& bitmap, const reference::Decoded& expected)
 {
     if (bitmap.Width() != expected.width || bitmap.Height() != expected.height)
         return "size " + std::to_string(bitmap.Width()) + " x " + std::to_string(bitmap.Height());
-    const bool indexed = !expected.colourMap.empty();
-    if (bitmap.PixelFormat() != (indexed ? TPixelFormat::pf8bit : TPixelFormat::pf24bit))
+    const bool indexed = !expected.palette.empty();
+    if (bitmap.PixelFormat() != (indexed ? TPixelFormat::pf8Bit : TPixelFormat::pf24Bit))
         return "pixel format";
-    if (!indexed && expected.samplesPerPixel != 3)
-        return "the reference has " + std::to_string(expected.samplesPerPixel) + " samples per pixel";
+    const int samplesPerPixel = indexed ? 1 : 3;
+    if (expected.components != samplesPerPixel)
+        return "the reference has " + std::to_string(expected.components) + " samples per pixel";
     if (indexed) {
         const QList<QRgb> palette = bitmap.Palette();
-        if (palette.size() != static_cast<qsizetype>(expected.colourMap.size()))
+        if (palette.size() != static_cast<qsizetype>(expected.palette.size()))
             return "palette of " + std::to_string(palette.size()) + " colours";
-        for (std::size_t i = 0; i < expected.colourMap.size(); ++i) {
-            const auto& [red, green, blue] = expected.colourMap[i];
-            if (palette[static_cast<qsizetype>(i)] != qRgb(red, green, blue))
+        for (std::size_t i = 0; i < expected.palette.size(); ++i) {
+            if (palette[static_cast<qsizetype>(i)] != (0xFF000000U | expected.palette[i]))
                 return "palette entry " + std::to_string(i);
         }
     }
-    const std::size_t samplesPerRow = static_cast<std::size_t>(expected.width * (indexed ? 1 : 3));
+    // Both blue, green, red at 24 bits.
+    const auto rowBytes = static_cast<std::size_t>(expected.width * samplesPerPixel);
     for (int y = 0; y < expected.height; ++y) {
         const std::uint8_t* row = bitmap.ScanLine(y);
-        const std::uint8_t* expectedRow = &expected.samples[samplesPerRow * static_cast<std::size_t>(y)];
-        for (int x = 0; x < expected.width; ++x) {
-            // The bitmap's 24-bit rows are blue, green, red; the reference's red, green, blue.
-            const bool same = indexed ? row[x] == expectedRow[x]
-                                      : row[3 * x] == expectedRow[3 * x + 2] && row[3 * x + 1] == expectedRow[3 * x + 1]
-                    && row[3 * x + 2] == expectedRow[3 * x];
-            if (!same)
-                return "pixel at " + std::to_string(x) + ", " + std::to_string(y);
+        const std::uint8_t* expectedRow = expected.Row(y);
+        for (std::size_t i = 0; i < rowBytes; ++i) {
+            if (row[i] != expectedRow[i])
+                return "pixel at " + std::to_string(static_cast<int>(i) / samplesPerPixel) + ", " + std::to_string(y);
         }
     }
     return {};
@@ -291,30 +231,4 @@ void SetFrameSize(std::vector<std::uint8_t>& jpeg, int width, int height)
     jpeg[frame + 6] = static_cast<std::uint8_t>(height);
     jpeg[frame + 7] = static_cast<std::uint8_t>(width >> 8);
     jpeg[frame + 8] = static_cast<std::uint8_t>(width);
-}
-
-std::int32_t TBytesStream::Read(void* buffer, std::int32_t count)
-{
-    if (count <= 0 || m_position < 0 || m_position >= Size())
-        return 0;
-    const std::int32_t copied = std::min(count, Size() - m_position);
-    std::memcpy(buffer, m_bytes.data() + m_position, static_cast<std::size_t>(copied));
-    m_position += copied;
-    return copied;
-}
-
-std::int32_t TBytesStream::Seek(std::int32_t offset, TSeekOrigin origin)
-{
-    switch (origin) {
-    case TSeekOrigin::soBeginning:
-        m_position = offset;
-        break;
-    case TSeekOrigin::soCurrent:
-        m_position += offset;
-        break;
-    case TSeekOrigin::soEnd:
-        m_position = Size() + offset;
-        break;
-    }
-    return m_position;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "resources/TStream.h"
+#include "testkit/ReferenceDecoder.h"
 #include "ui/TBitmap.h"
 
 #include <array>
@@ -11,9 +11,9 @@
 #include <vector>
 
 // JPEG pictures for tests, made in memory with libjpeg's compressor from a
-// known pattern, and an independent decode to compare against.
+// known pattern, and what tells a bitmap from the reference decoder's pixels.
 
-enum class TTestColours {
+enum class TestColours {
     Colour, // YCbCr with a JFIF header
     Grayscale,
     Cmyk, // Adobe's inverted CMYK samples, stored as they are
@@ -22,10 +22,10 @@ enum class TTestColours {
     FiveComponents,
 };
 
-struct TTestPicture {
+struct TestPicture {
     int width { 16 };
     int height { 16 };
-    TTestColours colours { TTestColours::Colour };
+    TestColours colours { TestColours::Colour };
     bool progressive { false };
     bool subsampled { true }; // 4:2:0 for colour pictures
     int quality { 90 };
@@ -37,45 +37,13 @@ struct TTestPicture {
 // changes little, in clearly different colours across the picture.
 std::array<std::uint8_t, 3> PatternRgb(int x, int y, int width, int height);
 
-std::vector<std::uint8_t> MakeJpeg(const TTestPicture& picture);
-
-// What libjpeg gives for the bytes with its memory source and default error
-// handling, asked for the float IDCT, fancy upsampling and block smoothing:
-// RGB or grey samples, or with quantise, indices into a colour map chosen as
-// for a 236-colour palette (two-pass, Floyd-Steinberg).
-struct TDecodedPicture {
-    int width { 0 };
-    int height { 0 };
-    int samplesPerPixel { 0 };
-    std::vector<std::uint8_t> samples; // rows top first, no padding
-    std::vector<std::array<std::uint8_t, 3>> colourMap; // red, green, blue
-};
-TDecodedPicture ReferenceDecode(std::span<const std::uint8_t> jpeg, bool quantise);
+std::vector<std::uint8_t> MakeJpeg(const TestPicture& picture);
 
 // Where the bitmap differs from the reference decode: its size, its pixel
 // format, a palette entry or a pixel, told in words; empty when it does not.
-std::string FirstDifference(const TBitmap& bitmap, const TDecodedPicture& expected);
+std::string FirstDifference(const TBitmap& bitmap, const reference::Decoded& expected);
 
 // Offset of the first FF <marker> from the start, or the size if none.
 std::size_t MarkerOffset(std::span<const std::uint8_t> jpeg, std::uint8_t marker);
 // Rewrites the frame header (SOF0, SOF1 or SOF2) to declare another size.
 void SetFrameSize(std::vector<std::uint8_t>& jpeg, int width, int height);
-
-// A read-only stream over bytes it holds.
-class TBytesStream final : public TStream {
-public:
-    explicit TBytesStream(std::vector<std::uint8_t> bytes)
-        : m_bytes(std::move(bytes))
-    {
-    }
-
-    std::int32_t Read(void* buffer, std::int32_t count) override;
-    std::int32_t Write(const void*, std::int32_t) override { return 0; }
-    std::int32_t Seek(std::int32_t offset, TSeekOrigin origin) override;
-    std::int32_t Size() const override { return static_cast<std::int32_t>(m_bytes.size()); }
-    void SetSize(std::int32_t) override { }
-
-private:
-    std::vector<std::uint8_t> m_bytes;
-    std::int32_t m_position { 0 };
-};

@@ -7,7 +7,7 @@
 #include "ui/Unit1.h"
 
 #include "tests/QtPrinters.h"
-#include "tests/TestResources.h"
+#include "testkit/EditedResources.h"
 #include "tests/ui/AddressSpace.h"
 #include "tests/ui/JpegTestPictures.h"
 #include "tests/ui/WindowTest.h"

@@ -3,7 +3,7 @@
 #include "ui/Unit1.h"
 
 #include "tests/QtPrinters.h"
-#include "tests/TestResources.h"
+#include "testkit/EditedResources.h"
 #include "tests/ui/WindowTest.h"
 
 #include <gtest/gtest.h>

@@ -33,13 +33,11 @@ IMPORT=/usr/bin/import
 # some seconds for. Only a failing wait runs to its bound.
 LIMIT=${PICTUREDEMO_WAIT_LIMIT:-30}
 
-# What the stored layout says, in client pixels at 96 dpi.
-CLIENT_SIZE=514x348
-BUTTON=169x25+32+8
-BUTTON_CENTRE=(116 20)
-PICTURE_AREA=433x265+32+64
+# What the stored layout says, in client pixels at 96 dpi: CLIENT_SIZE,
+# BUTTON, BUTTON_CENTRE, PICTURE_AREA.
+source "$SOURCE_DIR/scripts/layout-numbers.sh"
 # The test's picture, 159 x 228, drawn at the picture area's top-left corner.
-PICTURE=159x228+32+64
+PICTURE=159x228+$PICTURE_LEFT+$PICTURE_TOP
 
 TEST_NAME=$(basename "$0" .test.sh)
 TEST_TMP=$(mktemp -d "${TMPDIR:-/tmp}/picturedemo-$TEST_NAME.XXXXXX")

@@ -8,7 +8,7 @@
 #include <span>
 
 // What a JPEG header tells of its picture.
-struct TJpegHeader {
+struct JpegHeader {
     int width { 0 };
     int height { 0 };
     bool grayscale { false };
@@ -26,7 +26,7 @@ struct TJpegHeader {
 // floating-point inverse DCT, fancy upsampling and block smoothing; where
 // colours are quantised, two-pass quantisation to at most 236 colours with
 // Floyd-Steinberg dithering.
-class TJpegDecompressor {
+class JpegDecompressor {
 public:
     // Told the share of the whole decode done, quantisation's first pass
     // included, each time libjpeg finishes a row. Whatever it throws stops
@@ -34,15 +34,15 @@ public:
     using ProgressHandler = std::function<void(int percentDone)>;
 
     // The bytes must outlive the decompressor; they are read in place.
-    explicit TJpegDecompressor(std::span<const std::uint8_t> data);
-    ~TJpegDecompressor();
-    TJpegDecompressor(const TJpegDecompressor&) = delete;
-    TJpegDecompressor& operator=(const TJpegDecompressor&) = delete;
+    explicit JpegDecompressor(std::span<const std::uint8_t> data);
+    ~JpegDecompressor();
+    JpegDecompressor(const JpegDecompressor&) = delete;
+    JpegDecompressor& operator=(const JpegDecompressor&) = delete;
 
-    TJpegHeader ReadHeader();
+    JpegHeader ReadHeader();
 
     // Decodes the whole picture into bitmap, sizing it: 24 bits per pixel,
-    // or 8 with a palette when pf8bit is asked for. Grayscale pictures always
+    // or 8 with a palette when pf8Bit is asked for. Grayscale pictures always
     // take 8 bits with a grey palette; CMYK and YCCK pictures always 24.
     // When decoding fails, the rows it never reached show what a new bitmap
     // shows, and a failure before the size is known leaves the bitmap empty.

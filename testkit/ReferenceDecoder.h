@@ -1,18 +1,19 @@
 #pragma once
 
-// libjpeg-turbo used directly, the way any program would: the floors the
-// program's own decoding is measured against, and the compressor that makes
-// the large pictures the benchmarks decode.
+// libjpeg used directly, the way any program would, at the decode settings
+// the program asks for, written out here on their own: what the tests check
+// the program's pixels against, and the floor the benchmarks time it beside.
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <utility>
 #include <vector>
 
-namespace plain {
+namespace reference {
 
-// Where libjpeg-turbo reads the compressed bytes from.
+// Where libjpeg reads the compressed bytes from.
 enum class Source {
     // jpeg_mem_src: the whole buffer in one piece, the least work libjpeg
     // can be given; the limit no reader of a stream can beat.
@@ -25,7 +26,7 @@ enum class Source {
     Pieces,
 };
 
-// Pixels as libjpeg-turbo left them: rows of width × components bytes, no
+// Pixels as libjpeg left them: rows of width × components bytes, no
 // padding, and for 8-bit output the colour map it chose.
 struct Decoded {
     int width { 0 };
@@ -40,15 +41,24 @@ struct Decoded {
     }
 };
 
+// Bytes as a resource holds them, as libjpeg takes them.
+inline std::span<const std::uint8_t> AsJpegBytes(std::span<const std::byte> bytes) noexcept
+{
+    return { reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size() };
+}
+
+// Each throws std::runtime_error with libjpeg's message when libjpeg fails;
+// warnings (a picture cut short) are not told.
+
 // jpeg_read_header on the bytes in place, returning width × height.
 std::pair<int, int> ReadHeader(std::span<const std::uint8_t> jpeg, Source source = Source::WholeBuffer);
 
 // Float IDCT, fancy upsampling, block smoothing, gamma 1.0, straight into
-// blue-green-red rows.
+// blue-green-red rows (a grey picture's grey repeated).
 Decoded Decode24(std::span<const std::uint8_t> jpeg, Source source = Source::WholeBuffer);
 
 // The same, quantised by libjpeg to 236 colours in two passes with
-// Floyd-Steinberg dithering.
+// Floyd-Steinberg dithering: indices into the palette.
 Decoded Decode8(std::span<const std::uint8_t> jpeg, Source source = Source::WholeBuffer);
 
 // Decode24 into rows `stride` bytes apart starting at `out`, one row per
@@ -60,10 +70,4 @@ void Decode24Into(std::span<const std::uint8_t> jpeg, std::uint8_t* out, std::si
 // per call; `out` must hold height × stride bytes, stride ≥ width × 4.
 void Decode32Into(std::span<const std::uint8_t> jpeg, std::uint8_t* out, std::size_t stride, Source source);
 
-// A photograph-like picture of that size, compressed at that quality with
-// 2 × 2 chroma subsampling. Its content is made of 512 × 512 tiles, each a
-// small scene of its own (gradient, soft shapes, fine texture, mild noise),
-// so that every size has the same detail per pixel. Deterministic.
-std::vector<std::uint8_t> SyntheticJpeg(int width, int height, int quality = 90);
-
-} // namespace plain
+} // namespace reference

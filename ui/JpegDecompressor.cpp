@@ -1,4 +1,4 @@
-#include "ui/TJpegDecompressor.h"
+#include "ui/JpegDecompressor.h"
 
 #include "core/Exceptions.h"
 
@@ -97,7 +97,7 @@ private:
 // libjpeg's decompressor with our error, source and progress managers. It
 // lives on the heap, where the pointers libjpeg keeps to the managers stay
 // valid for its whole life.
-struct TJpegDecompressor::Context {
+struct JpegDecompressor::Context {
     struct ErrorManager : jpeg_error_mgr {
         std::jmp_buf jumpBuffer;
     };
@@ -156,14 +156,14 @@ struct TJpegDecompressor::Context {
     bool headerRead { false };
 };
 
-TJpegDecompressor::TJpegDecompressor(std::span<const std::uint8_t> data)
+JpegDecompressor::JpegDecompressor(std::span<const std::uint8_t> data)
     : m_context(std::make_unique<Context>(data))
 {
 }
 
-TJpegDecompressor::~TJpegDecompressor() = default;
+JpegDecompressor::~JpegDecompressor() = default;
 
-TJpegHeader TJpegDecompressor::ReadHeader()
+JpegHeader JpegDecompressor::ReadHeader()
 {
     Context& jpeg = *m_context;
     jpeg.run([](j_decompress_ptr info, void*) {
@@ -184,7 +184,7 @@ TJpegHeader TJpegDecompressor::ReadHeader()
     };
 }
 
-void TJpegDecompressor::Decode(TBitmap& bitmap, TPixelFormat format, ProgressHandler onProgress)
+void JpegDecompressor::Decode(TBitmap& bitmap, TPixelFormat format, ProgressHandler onProgress)
 {
     Context& jpeg = *m_context;
     jpeg.onProgress = std::move(onProgress);
@@ -206,7 +206,7 @@ void TJpegDecompressor::Decode(TBitmap& bitmap, TPixelFormat format, ProgressHan
 
 // ---- The decompressor and its steps ----------------------------------------------
 
-TJpegDecompressor::Context::Context(std::span<const std::uint8_t> data)
+JpegDecompressor::Context::Context(std::span<const std::uint8_t> data)
 {
     jpeg_std_error(&error);
     error.error_exit = errorExit;
@@ -241,14 +241,14 @@ TJpegDecompressor::Context::Context(std::span<const std::uint8_t> data)
     info.progress = &progress;
 }
 
-TJpegDecompressor::Context::~Context()
+JpegDecompressor::Context::~Context()
 {
     // Valid in every state libjpeg can be left in, an abandoned
     // decompression included.
     jpeg_destroy_decompress(&info);
 }
 
-Output TJpegDecompressor::Context::chooseOutput(TPixelFormat format)
+Output JpegDecompressor::Context::chooseOutput(TPixelFormat format)
 {
     info.scale_num = 1;
     info.scale_denom = 1;
@@ -267,7 +267,7 @@ Output TJpegDecompressor::Context::chooseOutput(TPixelFormat format)
         output = Output::Indexed;
         break;
     case JCS_RGB:
-        output = format == TPixelFormat::pf8bit ? Output::Indexed : Output::Bgr;
+        output = format == TPixelFormat::pf8Bit ? Output::Indexed : Output::Bgr;
         break;
     case JCS_CMYK:
         // CMYK and YCCK pictures: the palette is made from three colour-map
@@ -287,7 +287,7 @@ Output TJpegDecompressor::Context::chooseOutput(TPixelFormat format)
     return output;
 }
 
-void TJpegDecompressor::Context::refuseWhatCannotBeHeld(Output output)
+void JpegDecompressor::Context::refuseWhatCannotBeHeld(Output output)
 {
     // Before libjpeg sets out to decode: with two-pass quantisation
     // jpeg_start_decompress alone reads the whole picture, into a buffer of
@@ -295,10 +295,10 @@ void TJpegDecompressor::Context::refuseWhatCannotBeHeld(Output output)
     run([](j_decompress_ptr info, void*) { jpeg_calc_output_dimensions(info); });
     const bool twoPass = output == Output::Indexed && info.out_color_components == 3;
     TBitmap::CheckSize(static_cast<int>(info.output_width), static_cast<int>(info.output_height),
-        output == Output::Indexed && !twoPass ? TPixelFormat::pf8bit : TPixelFormat::pf24bit);
+        output == Output::Indexed && !twoPass ? TPixelFormat::pf8Bit : TPixelFormat::pf24Bit);
 }
 
-void TJpegDecompressor::Context::sizeBitmap(TBitmap& bitmap, Output output)
+void JpegDecompressor::Context::sizeBitmap(TBitmap& bitmap, Output output)
 {
     // libjpeg writes output_components samples per pixel; make sure that is
     // what a row of the bitmap (or of the CMYK buffer) holds.
@@ -308,12 +308,12 @@ void TJpegDecompressor::Context::sizeBitmap(TBitmap& bitmap, Output output)
 
     const bool indexed = output == Output::Indexed;
     bitmap.SetSize(static_cast<int>(info.output_width), static_cast<int>(info.output_height),
-        indexed ? TPixelFormat::pf8bit : TPixelFormat::pf24bit);
+        indexed ? TPixelFormat::pf8Bit : TPixelFormat::pf24Bit);
     if (indexed)
         bitmap.SetPalette(paletteOf(info));
 }
 
-void TJpegDecompressor::Context::readRows(TBitmap& bitmap, Output output)
+void JpegDecompressor::Context::readRows(TBitmap& bitmap, Output output)
 {
     const int width = static_cast<int>(info.output_width);
     const int height = static_cast<int>(info.output_height);
@@ -344,7 +344,7 @@ void TJpegDecompressor::Context::readRows(TBitmap& bitmap, Output output)
     }
 }
 
-int TJpegDecompressor::Context::readScanlines(JSAMPARRAY rows, JDIMENSION count)
+int JpegDecompressor::Context::readScanlines(JSAMPARRAY rows, JDIMENSION count)
 {
     struct Rows {
         JSAMPARRAY rows;
@@ -361,7 +361,7 @@ int TJpegDecompressor::Context::readScanlines(JSAMPARRAY rows, JDIMENSION count)
 
 // ---- The boundary ---------------------------------------------------------------
 
-bool TJpegDecompressor::Context::callGuarded(j_decompress_ptr info, ErrorManager* error, Step step, void* argument)
+bool JpegDecompressor::Context::callGuarded(j_decompress_ptr info, ErrorManager* error, Step step, void* argument)
 {
     // Nothing here, nor in any step, may have a destructor: a longjmp skips
     // every frame between libjpeg's failure and this point.
@@ -371,7 +371,7 @@ bool TJpegDecompressor::Context::callGuarded(j_decompress_ptr info, ErrorManager
     return true;
 }
 
-void TJpegDecompressor::Context::run(Step step, void* argument)
+void JpegDecompressor::Context::run(Step step, void* argument)
 {
     if (callGuarded(&info, &error, step, argument))
         return;
@@ -380,7 +380,7 @@ void TJpegDecompressor::Context::run(Step step, void* argument)
     throwFailure(error.msg_code);
 }
 
-void TJpegDecompressor::Context::throwFailure(int messageCode) const
+void JpegDecompressor::Context::throwFailure(int messageCode) const
 {
     // With no backing store, a buffer beyond the working-memory limit is as
     // far out of reach as memory the system refused.
@@ -389,7 +389,7 @@ void TJpegDecompressor::Context::throwFailure(int messageCode) const
     throw jpegError(messageCode);
 }
 
-bool TJpegDecompressor::Context::reportProgress(int percentDone) noexcept
+bool JpegDecompressor::Context::reportProgress(int percentDone) noexcept
 {
     if (!onProgress)
         return true;
@@ -404,12 +404,12 @@ bool TJpegDecompressor::Context::reportProgress(int percentDone) noexcept
 
 // ---- libjpeg's managers ---------------------------------------------------------
 
-void TJpegDecompressor::Context::errorExit(j_common_ptr info)
+void JpegDecompressor::Context::errorExit(j_common_ptr info)
 {
     std::longjmp(static_cast<ErrorManager*>(info->err)->jumpBuffer, 1);
 }
 
-void TJpegDecompressor::Context::emitMessage(j_common_ptr info, int msgLevel)
+void JpegDecompressor::Context::emitMessage(j_common_ptr info, int msgLevel)
 {
     // Warnings are ignored and decoding goes on; they are only counted, as
     // libjpeg's own manager counts them. Trace messages (levels >= 0) are
@@ -418,24 +418,24 @@ void TJpegDecompressor::Context::emitMessage(j_common_ptr info, int msgLevel)
         ++info->err->num_warnings;
 }
 
-void TJpegDecompressor::Context::outputMessage(j_common_ptr)
+void JpegDecompressor::Context::outputMessage(j_common_ptr)
 {
 }
 
-void TJpegDecompressor::Context::formatMessage(j_common_ptr, char* buffer)
+void JpegDecompressor::Context::formatMessage(j_common_ptr, char* buffer)
 {
     // No text is ever made; an empty one keeps any caller from reading
     // whatever the buffer held.
     buffer[0] = '\0';
 }
 
-void TJpegDecompressor::Context::resetErrorManager(j_common_ptr info)
+void JpegDecompressor::Context::resetErrorManager(j_common_ptr info)
 {
     info->err->msg_code = 0;
     info->err->num_warnings = 0;
 }
 
-void TJpegDecompressor::Context::initSource(j_decompress_ptr info)
+void JpegDecompressor::Context::initSource(j_decompress_ptr info)
 {
     auto* source = static_cast<SourceManager*>(info->src);
     source->offset = 0;
@@ -444,7 +444,7 @@ void TJpegDecompressor::Context::initSource(j_decompress_ptr info)
     source->bytes_in_buffer = 0;
 }
 
-boolean TJpegDecompressor::Context::fillInputBuffer(j_decompress_ptr info)
+boolean JpegDecompressor::Context::fillInputBuffer(j_decompress_ptr info)
 {
     static const JOCTET endOfImage[] { 0xFF, JPEG_EOI };
     auto* source = static_cast<SourceManager*>(info->src);
@@ -467,7 +467,7 @@ boolean TJpegDecompressor::Context::fillInputBuffer(j_decompress_ptr info)
     return TRUE;
 }
 
-void TJpegDecompressor::Context::skipInputData(j_decompress_ptr info, long count)
+void JpegDecompressor::Context::skipInputData(j_decompress_ptr info, long count)
 {
     auto* source = static_cast<SourceManager*>(info->src);
     if (count <= 0)
@@ -486,11 +486,11 @@ void TJpegDecompressor::Context::skipInputData(j_decompress_ptr info, long count
     source->bytes_in_buffer = 0;
 }
 
-void TJpegDecompressor::Context::termSource(j_decompress_ptr)
+void JpegDecompressor::Context::termSource(j_decompress_ptr)
 {
 }
 
-void TJpegDecompressor::Context::progressMonitor(j_common_ptr info)
+void JpegDecompressor::Context::progressMonitor(j_common_ptr info)
 {
     const auto* monitor = static_cast<const ProgressMonitor*>(info->progress);
     const std::int64_t passes = std::max(monitor->total_passes, 1);
