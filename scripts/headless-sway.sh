@@ -7,13 +7,15 @@
 
 # start_compositor DIR SECONDS — starts both in DIR, a folder not yet made,
 # within the time. Sets COMPOSITOR_PID, COMPOSITOR_VNC_PID,
-# COMPOSITOR_VIEWER_PID (stop it first, then wayvnc, then sway), COMPOSITOR_SOCKET
+# COMPOSITOR_VIEWER_PID (stop it first, then wayvnc, then sway),
+# COMPOSITOR_KEYS (a named pipe that types the keys written to it, one name a
+# line, through the viewer: see hold-vnc-session), COMPOSITOR_SOCKET
 # (the path of its Wayland socket), COMPOSITOR_IPC (its IPC socket, for
 # swaymsg as SWAYSOCK) and COMPOSITOR_LOG; on failure returns 1 with the
 # reason in COMPOSITOR_PROBLEM.
 start_compositor() {
     local dir=$1 limit=$2
-    COMPOSITOR_PID='' COMPOSITOR_VNC_PID='' COMPOSITOR_VIEWER_PID='' COMPOSITOR_SOCKET='' COMPOSITOR_IPC='' COMPOSITOR_PROBLEM=
+    COMPOSITOR_PID='' COMPOSITOR_VNC_PID='' COMPOSITOR_VIEWER_PID='' COMPOSITOR_KEYS='' COMPOSITOR_SOCKET='' COMPOSITOR_IPC='' COMPOSITOR_PROBLEM=
     COMPOSITOR_LOG=$dir/sway.log
     mkdir -m 700 "$dir" "$dir/runtime" "$dir/home"
 
@@ -75,7 +77,9 @@ EOF
         disown "$COMPOSITOR_VNC_PID"
         viewer_limit=$((deadline - $(date +%s)))
         ((viewer_limit > 0)) || viewer_limit=1
-        "$(dirname "${BASH_SOURCE[0]}")/hold-vnc-session" "$port" "$viewer_limit" \
+        rm -f "$dir/keys"
+        mkfifo -m 600 "$dir/keys"
+        "$(dirname "${BASH_SOURCE[0]}")/hold-vnc-session" "$port" "$viewer_limit" "$dir/keys" \
             >"$dir/viewer.log" 2>&1 &
         COMPOSITOR_VIEWER_PID=$!
         disown "$COMPOSITOR_VIEWER_PID"
@@ -84,7 +88,10 @@ EOF
                 (($(date +%s) < deadline)) || break
             sleep 0.05
         done
-        _seat_has_devices "$ipc" && return 0
+        if _seat_has_devices "$ipc"; then
+            COMPOSITOR_KEYS=$dir/keys
+            return 0
+        fi
         kill -KILL "$COMPOSITOR_VIEWER_PID" "$COMPOSITOR_VNC_PID" 2>/dev/null || true
         # Only a port taken by someone else is worth another try.
         if (($(date +%s) >= deadline)) || ! grep -qi 'address already in use\|failed to listen\|bind' "$dir/wayvnc.log"; then

@@ -6,8 +6,8 @@
 # sway reports every window it shows (swaymsg -t get_tree): its app_id, its
 # title, the process behind it, whether it has the focus, and where its
 # content lies on the output, in logical pixels. Input goes through the seat
-# as a user's would: the pointer through sway's seat commands, keys through a
-# virtual keyboard (wtype).
+# as a user's would: the pointer through sway's seat commands, keys through
+# the virtual keyboard of the VNC viewer that run-in-sway keeps connected.
 
 : "${SWAYSOCK:?the Wayland window tests run through tests/window/run-in-sway}"
 
@@ -83,10 +83,12 @@ wl_click_button() {
     wl_click "$1" "${BUTTON_CENTRE[@]}"
 }
 
-# wl_key KEY — typed into whatever has the keyboard focus. wtype's keyboard
-# is new at each call: the pause lets the program take its keymap first.
+# wl_key KEY — typed into whatever has the keyboard focus, through the VNC
+# viewer's keyboard, which stays on the seat for the compositor's life
+# (COMPOSITOR_KEYS, from run-in-sway or start_private_compositor).
 wl_key() {
-    wtype -s 500 -k "$1"
+    [[ -p ${COMPOSITOR_KEYS:-} ]] || fail "no keyboard to type $1 with: COMPOSITOR_KEYS names no pipe"
+    echo "$1" >"$COMPOSITOR_KEYS"
 }
 
 # The output's scale, as wl_set_scale last set it.
@@ -122,7 +124,8 @@ device() {
 # start_private_compositor — another sway, this test's own, for a test that
 # takes the compositor away from a program (run-in-sway's must outlive the
 # test). Sets PRIVATE_COMPOSITOR (its Wayland socket's path, for
-# WAYLAND_DISPLAY) and PRIVATE_COMPOSITOR_PID.
+# WAYLAND_DISPLAY) and PRIVATE_COMPOSITOR_PID; from then on COMPOSITOR_IPC
+# and COMPOSITOR_KEYS are its IPC socket and its keyboard.
 start_private_compositor() {
     local dir
     dir=$(mktemp -u "$TEST_TMP/compositor.XXXXXX")
