@@ -1,5 +1,6 @@
 #include "app/WaylandDecorations.h"
 
+#include <QByteArray>
 #include <QVersionNumber>
 #include <QtGlobal>
 
@@ -91,7 +92,13 @@ const xdg_surface_listener surfaceListener { onSurfaceConfigure };
 void onToplevelConfigure(void*, xdg_toplevel*, std::int32_t, std::int32_t, wl_array*) { }
 void onToplevelClose(void*, xdg_toplevel*) { }
 
-const xdg_toplevel_listener toplevelListener { onToplevelConfigure, onToplevelClose };
+// Bound at version 1, a toplevel gets no events of later versions.
+const xdg_toplevel_listener toplevelListener = [] {
+    xdg_toplevel_listener listener {};
+    listener.configure = onToplevelConfigure;
+    listener.close = onToplevelClose;
+    return listener;
+}();
 
 // Dispatches the compositor's events until `done` holds; false once the
 // connection fails or the deadline passes. wl_display_roundtrip would wait
@@ -170,12 +177,29 @@ bool CompositorDecoratesWindows(std::chrono::milliseconds limit)
     return answered && answer.mode == ZXDG_TOPLEVEL_DECORATION_V1_MODE_SERVER_SIDE;
 }
 
+namespace {
+
+// Whether Qt may open a Wayland display at all, and libwayland can find it:
+// asked elsewhere, libwayland would only complain on standard error.
+bool waylandInReach()
+{
+    const QByteArray display = qgetenv("WAYLAND_DISPLAY");
+    const bool mayOpen = !display.isEmpty() || qgetenv("XDG_SESSION_TYPE") == "wayland"
+        || qgetenv("QT_QPA_PLATFORM").toLower().contains("wayland");
+    return mayOpen && (display.startsWith('/') || !qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"));
+}
+
+}
+
 bool DecoratedWithoutBufferIntegration()
 {
     if (QVersionNumber::fromString(QLatin1String(qVersion())) >= QVersionNumber(6, 5))
         return true;
     if (qEnvironmentVariableIsSet("WAYLAND_SOCKET"))
         return false;
+    // A window that will not be on Wayland needs nothing of it.
+    if (!waylandInReach())
+        return true;
     // A compositor answers in a few milliseconds. One that takes longer costs
     // only the start-up lead: Qt then decorates the window itself.
     return CompositorDecoratesWindows(std::chrono::seconds(2));

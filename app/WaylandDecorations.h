@@ -26,6 +26,8 @@ bool CompositorDecoratesWindows(std::chrono::milliseconds limit);
 
 // Whether the program may leave Qt without a client buffer integration and
 // still have a decorated window: with Qt 6.5 or later always; with Qt 6.4
-// only where the compositor decorates. A connection handed over as a file
-// descriptor (WAYLAND_SOCKET) is Qt's alone to take, and is not asked.
+// only where the compositor decorates. Where Qt will open no Wayland display
+// there is nothing to lose, and nothing is asked; a connection handed over
+// as a file descriptor (WAYLAND_SOCKET) is Qt's alone to take, and is not
+// asked either.
 bool DecoratedWithoutBufferIntegration();

@@ -318,6 +318,23 @@ TEST_F(CompositorDecorations, SocketThatNeverAnswersEndsAtTheBound)
     EXPECT_GE(std::chrono::steady_clock::now() - start, 300ms);
 }
 
+// Where Qt will open no Wayland display there is nothing to lose: the
+// program keeps Qt from loading EGL, and libwayland is not asked, for it
+// would complain on standard error of a runtime directory it cannot find.
+TEST_F(CompositorDecorations, NothingAskedWhereNoWaylandDisplayIsInReach)
+{
+    const Environment sessionType("XDG_SESSION_TYPE");
+    const Environment platform("QT_QPA_PLATFORM");
+    qunsetenv("WAYLAND_DISPLAY");
+    qunsetenv("XDG_RUNTIME_DIR");
+    qunsetenv("XDG_SESSION_TYPE");
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    testing::internal::CaptureStderr();
+    const bool decorated = DecoratedWithoutBufferIntegration();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_TRUE(decorated);
+}
+
 TEST_F(CompositorDecorations, NoCompositorDoesNotDecorate)
 {
     qputenv("WAYLAND_DISPLAY", "wayland-no-such-display");
