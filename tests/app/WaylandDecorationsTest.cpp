@@ -248,7 +248,7 @@ private:
     const char* m_name;
 };
 
-class CompositorDecorations : public testing::Test {
+class Probe : public testing::Test {
 protected:
     void SetUp() override
     {
@@ -280,9 +280,9 @@ void PrintTo(const DecorationCase& c, std::ostream* out)
     *out << c.name;
 }
 
-class CompositorAnswer : public CompositorDecorations, public testing::WithParamInterface<DecorationCase> { };
+class ProbeAnswer : public Probe, public testing::WithParamInterface<DecorationCase> { };
 
-TEST_P(CompositorAnswer, DecidesWhoDecorates)
+TEST_P(ProbeAnswer, DecidesWhoDecorates)
 {
     const DecorationCase& c = GetParam();
     const FakeCompositor compositor(c.decorations);
@@ -292,17 +292,17 @@ TEST_P(CompositorAnswer, DecidesWhoDecorates)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(, CompositorAnswer,
+INSTANTIATE_TEST_SUITE_P(, ProbeAnswer,
     testing::Values(DecorationCase { "NotOffered", Decorations::NotOffered, false },
         DecorationCase { "ServerSide", Decorations::ServerSide, true },
         // Offered, and then the mode asked for refused: the client decorates.
         DecorationCase { "ClientSide", Decorations::ClientSide, false },
-        DecorationCase { "ConnectionEndedAtCommit", Decorations::CloseOnCommit, false }),
+        DecorationCase { "BrokenAtCommit", Decorations::CloseOnCommit, false }),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A compositor that takes the request and never says which mode: the probe
 // gives up at its bound rather than wait for ever.
-TEST_F(CompositorDecorations, ModeNeverSentEndsAtTheBound)
+TEST_F(Probe, ModeNeverSentEndsAtTheBound)
 {
     const FakeCompositor compositor(Decorations::Silent);
     const auto start = std::chrono::steady_clock::now();
@@ -310,7 +310,7 @@ TEST_F(CompositorDecorations, ModeNeverSentEndsAtTheBound)
     EXPECT_GE(std::chrono::steady_clock::now() - start, 300ms);
 }
 
-TEST_F(CompositorDecorations, SocketThatNeverAnswersEndsAtTheBound)
+TEST_F(Probe, SilentSocketEndsAtTheBound)
 {
     const FakeCompositor compositor(Decorations::ServerSide, false);
     const auto start = std::chrono::steady_clock::now();
@@ -321,7 +321,7 @@ TEST_F(CompositorDecorations, SocketThatNeverAnswersEndsAtTheBound)
 // Where Qt will open no Wayland display there is nothing to lose: the
 // program keeps Qt from loading EGL, and libwayland is not asked, for it
 // would complain on standard error of a runtime directory it cannot find.
-TEST_F(CompositorDecorations, NothingAskedWhereNoWaylandDisplayIsInReach)
+TEST_F(Probe, NothingAskedWithoutWayland)
 {
     const Environment sessionType("XDG_SESSION_TYPE");
     const Environment platform("QT_QPA_PLATFORM");
@@ -335,7 +335,7 @@ TEST_F(CompositorDecorations, NothingAskedWhereNoWaylandDisplayIsInReach)
     EXPECT_TRUE(decorated);
 }
 
-TEST_F(CompositorDecorations, NoCompositorDoesNotDecorate)
+TEST_F(Probe, NoCompositorDoesNotDecorate)
 {
     qputenv("WAYLAND_DISPLAY", "wayland-no-such-display");
     EXPECT_FALSE(CompositorDecoratesWindows(5s));
