@@ -9,7 +9,7 @@ source "$WINDOW_TESTS_DIR/mutter.sh"
 
 for signal in KILL TERM; do
     start_mutter "$(mktemp -u "$TEST_TMP/compositor.XXXXXX")" "$LIMIT" || fail "no private mutter: $MUTTER_PROBLEM"
-    _started+=("$MUTTER_PID" "$MUTTER_SESSION_PID")
+    _started+=("$MUTTER_PID" "$MUTTER_BUS_PID")
     start_program env WAYLAND_DISPLAY="$MUTTER_SOCKET" WAYLAND_DEBUG=client "$PROGRAM"
     mt_wait_for_window Form1 >/dev/null
     kill -s "$signal" "$MUTTER_PID"
