@@ -1,6 +1,7 @@
 #include "app/DisplayConnection.h"
 
 #include "app/DisplayProblem.h"
+#include "app/WaylandDecorations.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -225,7 +226,7 @@ bool withoutOpenGL()
 {
     if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
         qputenv("QT_XCB_GL_INTEGRATION", "none");
-    if (qEnvironmentVariableIsSet("QT_WAYLAND_CLIENT_BUFFER_INTEGRATION"))
+    if (qEnvironmentVariableIsSet("QT_WAYLAND_CLIENT_BUFFER_INTEGRATION") || !DecoratedWithoutBufferIntegration())
         return false;
     qputenv("QT_WAYLAND_CLIENT_BUFFER_INTEGRATION", "none");
     return true;

@@ -8,7 +8,8 @@ RESULTS_DIR holds decode.json, window.json and window-ratio2.json (Google
 Benchmark's JSON; the last at a device pixel ratio of 2),
 soak.json and peak.json (bench_window's own), start-program.txt,
 start-bare.txt and press.txt (map_wait's lines), start-wayland-program.txt
-and start-wayland-bare.txt (wayland_map_wait.py's), pixels-program.txt,
+and start-wayland-bare.txt (wayland_map_wait.py's), start-mutter-program.txt
+and start-mutter-bare.txt (mutter_map_wait.py's), pixels-program.txt,
 pixels-floor.txt and pixels-decode.txt (press_wait's lines) and
 pixels-load.txt (the load average before and after those). Every figure
 printed is computed from those files; nothing is filled in by hand.
@@ -33,6 +34,9 @@ START_LIMIT = 1.05
 # The bare window loads Qt's OpenGL integration, which the program skips.
 PAINT_LIMIT_X11 = 1.00
 PAINT_LIMIT_WAYLAND = 0.75
+# Under mutter both windows carry Qt's decorations, and with Qt 6.4 both pay
+# for EGL to have them: the program is to be no slower than the bare window.
+PAINT_LIMIT_MUTTER = 1.00
 RSS_LIMIT = 1.10
 PRESS_SLACK_BYTES = 1 * MIB
 SOAK_LIMIT_BYTES = 1 * MIB
@@ -179,6 +183,8 @@ def main(results_dir):
     starts_bare = map_wait_lines(d / "start-bare.txt")
     starts_wayland_program = map_wait_lines(d / "start-wayland-program.txt")
     starts_wayland_bare = map_wait_lines(d / "start-wayland-bare.txt")
+    starts_mutter_program = map_wait_lines(d / "start-mutter-program.txt")
+    starts_mutter_bare = map_wait_lines(d / "start-mutter-bare.txt")
     presses = map_wait_lines(d / "press.txt")
     versions = json.loads((d / "versions.json").read_text())
 
@@ -279,6 +285,7 @@ def main(results_dir):
 
     startup("Xvfb", starts_program, starts_bare, PAINT_LIMIT_X11)
     startup("Wayland, headless sway", starts_wayland_program, starts_wayland_bare, PAINT_LIMIT_WAYLAND)
+    startup("Wayland, headless mutter", starts_mutter_program, starts_mutter_bare, PAINT_LIMIT_MUTTER)
 
     rss_p = statistics.median(int(x["rss_started_kib"]) for x in starts_program) * KIB
     rss_b = statistics.median(int(x["rss_started_kib"]) for x in starts_bare) * KIB
@@ -376,7 +383,16 @@ def main(results_dir):
           f"{min(float(x['map_ms']) for x in starts_wayland_program):.1f}–"
           f"{max(float(x['map_ms']) for x in starts_wayland_program):.1f} ms and "
           f"{min(float(x['map_ms']) for x in starts_wayland_bare):.1f}–"
-          f"{max(float(x['map_ms']) for x in starts_wayland_bare):.1f} ms under sway.")
+          f"{max(float(x['map_ms']) for x in starts_wayland_bare):.1f} ms under sway; "
+          f"{min(float(x['map_ms']) for x in starts_mutter_program):.1f}–"
+          f"{max(float(x['map_ms']) for x in starts_mutter_program):.1f} ms and "
+          f"{min(float(x['map_ms']) for x in starts_mutter_bare):.1f}–"
+          f"{max(float(x['map_ms']) for x in starts_mutter_bare):.1f} ms under mutter.")
+    print("Under mutter, \"mapped\" is the window's first buffer committed and \"painted\" the compositor's word "
+          "that it drew that frame; resident memory after start there (median): "
+          f"{size_text(statistics.median(int(x['rss_started_kib']) for x in starts_mutter_program) * KIB)} for "
+          f"PictureDemo, {size_text(statistics.median(int(x['rss_started_kib']) for x in starts_mutter_bare) * KIB)} "
+          "for the bare window.")
     for note in press_notes:
         print(note)
 

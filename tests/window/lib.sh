@@ -2,14 +2,15 @@
 # Helpers of the real-window tests, sourced by every *.test.sh. run-in-xvfb
 # starts the scripts with DISPLAY naming a private X server under icewm;
 # run-in-sway starts those in wayland/ with WAYLAND_DISPLAY naming a private
-# compositor, and they source wayland.sh too. The helpers under "windows" and
+# compositor, and they source wayland.sh too; run-in-mutter those in mutter/,
+# which source mutter.sh. The helpers under "windows" and
 # "screenshots" that take a window id are X11's.
 #
 # Every wait here is bounded: a condition is re-checked until it holds or its
 # time is up, and then the test fails saying what it waited for.
 
 [[ -n ${DISPLAY:-}${WAYLAND_DISPLAY:-} ]] || {
-    echo "the window tests run through tests/window/run-in-xvfb or tests/window/run-in-sway" >&2
+    echo "the window tests run through tests/window/run-in-xvfb, run-in-sway or run-in-mutter" >&2
     exit 1
 }
 : "${PICTUREDEMO_BUILD:?PICTUREDEMO_BUILD must name the build directory}"

@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# Under GNOME's compositor, the error dialog for a picture that cannot be
+# shown (a program without the picture resource) is the main window's child
+# (its xdg_toplevel names the main window's as its parent), captioned with
+# the application title, with the program's app_id, decorated like the main
+# window, and given the keyboard focus. Closed with Enter, it gives the focus
+# back to the main window, and the next press shows it again. It is modal: a
+# click on the main window's button while it is up shows no second dialog.
+# SIGTERM then ends the program with status 0.
+set -euo pipefail
+source "$(dirname "$0")/../lib.sh"
+source "$WINDOW_TESTS_DIR/mutter.sh"
+
+readonly CAPTION=Picturedemo
+# Long enough for a queued click to have raised its dialog.
+readonly SETTLE=1
+
+_dialogs() { grep -c -- "-> xdg_toplevel@[0-9]*\.set_title(\"$CAPTION\")\$" "$PROGRAM_STDERR" || true; }
+_dialogs_shown() { (($(_dialogs) >= $1)); }
+_destroyed() { tail -n +"$2" "$PROGRAM_STDERR" | grep -q -- "-> xdg_toplevel@$1\.destroy()"; }
+
+start_program env WAYLAND_DEBUG=client "$(test_program PictureDemoWithoutPicture)"
+read -r form form_surface <<<"$(mt_wait_for_window Form1)"
+mt_wait_keyboard_focus "$form_surface"
+mt_find_window "$form_surface"
+IFS='x+' read -r form_width form_height _ <<<"$(mt_geometry "$form")"
+IFS='x+' read -r client_width client_height _ <<<"$CLIENT_SIZE+"
+left=$(((form_width - client_width) / 2))
+top=$((form_height - client_height - left))
+button=($((left + BUTTON_CENTRE[0])) $((top + BUTTON_CENTRE[1])))
+
+round=0
+for press in Return pointer; do
+    round=$((round + 1))
+    case $press in
+    Return) mt_key Return ;;
+    pointer) mt_click_at "$form_surface" "${button[@]}" ;;
+    esac
+    wait_until "$LIMIT" "dialog $round ($press)" _dialogs_shown "$round"
+    read -r dialog dialog_surface <<<"$(mt_wait_for_window "$CAPTION")"
+    grep -q -- "-> xdg_toplevel@$dialog\.set_parent(xdg_toplevel@$form)\$" "$PROGRAM_STDERR" ||
+        fail "$press: the dialog (xdg_toplevel@$dialog) does not name the main window (xdg_toplevel@$form) as its parent"
+    grep -q -- "-> xdg_toplevel@$dialog\.set_app_id(\"PictureDemo\")\$" "$PROGRAM_STDERR" ||
+        fail "$press: the dialog's app_id is not the program's"
+    geometry=$(mt_geometry "$dialog")
+    [[ $(mt_buffer_size "$dialog_surface") == "${geometry%%+*}" ]] ||
+        fail "$press: the dialog's buffer ($(mt_buffer_size "$dialog_surface")) is not its window geometry ($geometry)"
+    mt_wait_keyboard_focus "$dialog_surface"
+    note "$press: the dialog ($geometry), the main window's child, has the focus"
+    ((round == 1)) || break
+    from=$(($(wc -l <"$PROGRAM_STDERR") + 1))
+    mt_key Return
+    wait_until "$LIMIT" "closing of the dialog by Enter" _destroyed "$dialog" "$from"
+    mt_wait_keyboard_focus "$form_surface"
+    note "$press: closed by Enter, the focus back on the main window"
+done
+
+# The second dialog is still up: the main window's button takes no click.
+mt_click_at "$form_surface" "${button[@]}"
+sleep "$SETTLE"
+(($(_dialogs) == round)) || fail "a click on the main window while the dialog was up showed a second dialog"
+note "modal: a click on the main window's button showed no second dialog"
+
+kill -TERM "$PROGRAM_PID"
+expect_exit "$PROGRAM_PID" 0
+others=$(grep -v '^\[ *[0-9.]*\] ' "$PROGRAM_STDERR" || true)
+[[ -z $others ]] || fail "the program wrote to standard error:
+$others"
+note "passed"
