@@ -47,8 +47,15 @@ mt_click() {
 
 # --- the protocol log --------------------------------------------------------------
 
-# The log of the program that start_program started last.
-_log() { cat "$PROGRAM_STDERR"; }
+# The log of the program that start_program started last, as libwayland
+# up to 1.22 (Debian 12) writes it: 1.23 (Debian 13) names the event queue
+# after the time stamp and writes an object as interface#id, not
+# interface@id. Lines that are not the protocol's pass unchanged. A reader
+that stops early (grep -q) ends it, which is no failure.
+_log() {
+    sed -E '/^\[ *[0-9.]+\] /{s/^(\[ *[0-9.]+\]) \{[^}]*\} /\1 /; s/([a-z][a-z0-9_]*)#([0-9]+)/\1@\2/g}' \
+        "$PROGRAM_STDERR" || true
+}
 
 # mt_toplevel TITLE — the id of the last xdg_toplevel that the program titled
 # TITLE (Qt reuses ids of objects it has destroyed).

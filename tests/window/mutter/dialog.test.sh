@@ -15,9 +15,9 @@ readonly CAPTION=Picturedemo
 # Long enough for a queued click to have raised its dialog.
 readonly SETTLE=1
 
-_dialogs() { grep -c -- "-> xdg_toplevel@[0-9]*\.set_title(\"$CAPTION\")\$" "$PROGRAM_STDERR" || true; }
+_dialogs() { _log | grep -c -- "-> xdg_toplevel@[0-9]*\.set_title(\"$CAPTION\")\$" || true; }
 _dialogs_shown() { (($(_dialogs) >= $1)); }
-_destroyed() { tail -n +"$2" "$PROGRAM_STDERR" | grep -q -- "-> xdg_toplevel@$1\.destroy()"; }
+_destroyed() { _log | tail -n +"$2" | grep -q -- "-> xdg_toplevel@$1\.destroy()"; }
 
 start_program env WAYLAND_DEBUG=client "$(test_program PictureDemoWithoutPicture)"
 read -r form form_surface <<<"$(mt_wait_for_window Form1)"
@@ -38,9 +38,9 @@ for press in Return pointer; do
     esac
     wait_until "$LIMIT" "dialog $round ($press)" _dialogs_shown "$round"
     read -r dialog dialog_surface <<<"$(mt_wait_for_window "$CAPTION")"
-    grep -q -- "-> xdg_toplevel@$dialog\.set_parent(xdg_toplevel@$form)\$" "$PROGRAM_STDERR" ||
+    _log | grep -q -- "-> xdg_toplevel@$dialog\.set_parent(xdg_toplevel@$form)\$" ||
         fail "$press: the dialog (xdg_toplevel@$dialog) does not name the main window (xdg_toplevel@$form) as its parent"
-    grep -q -- "-> xdg_toplevel@$dialog\.set_app_id(\"PictureDemo\")\$" "$PROGRAM_STDERR" ||
+    _log | grep -q -- "-> xdg_toplevel@$dialog\.set_app_id(\"PictureDemo\")\$" ||
         fail "$press: the dialog's app_id is not the program's"
     geometry=$(mt_geometry "$dialog")
     [[ $(mt_buffer_size "$dialog_surface") == "${geometry%%+*}" ]] ||

@@ -31,7 +31,7 @@ $others"
 # sent the compositor a buffer whose damage covers the picture area, and
 # committed it.
 _sent_picture_area() {
-    tail -n +"$2" "$PROGRAM_STDERR" | awk -v s="wl_surface@$1" -v x="$((left + area_x))" -v y="$((top + area_y))" \
+    _log | tail -n +"$2" | awk -v s="wl_surface@$1" -v x="$((left + area_x))" -v y="$((top + area_y))" \
         -v w="$area_width" -v h="$area_height" '
         index($0, "-> " s ".damage") {
             d = $0; sub(/.*damage(_buffer)?\(/, "", d); split(d, r, /[,)] */)
@@ -42,8 +42,8 @@ _sent_picture_area() {
 
 start_counted env WAYLAND_DEBUG=client "$PROGRAM"
 read -r toplevel surface <<<"$(mt_wait_for_window Form1)"
-grep -q -- "-> xdg_toplevel@$toplevel\.set_app_id(\"PictureDemo\")\$" "$PROGRAM_STDERR" ||
-    fail "the window's app_id is not \"PictureDemo\": $(grep -o "xdg_toplevel@$toplevel\.set_app_id(.*" "$PROGRAM_STDERR")"
+_log | grep -q -- "-> xdg_toplevel@$toplevel\.set_app_id(\"PictureDemo\")\$" ||
+    fail "the window's app_id is not \"PictureDemo\": $(_log | grep -o "xdg_toplevel@$toplevel\.set_app_id(.*")"
 
 # Decorated: the geometry takes in Qt's title bar and border, drawn into the
 # window's own buffer around the client area.
