@@ -321,7 +321,7 @@ void DisplayGuard::Connected()
 // - Qt 6.4.2, Debian 12, sway 1.7: when the workaround came in, 1 close in
 //   5 to 1 in 3 hung (gdb showed the wait above); on 15 December 2026, 0 of
 //   100 hung, on a machine at a load of about 12.
-// - Qt 6.8.2, Debian 13, sway 1.10: 2 of 30 closes hung, the same day.
+// - Qt 6.8.2, Debian 13, sway 1.10: 2 of 73 closes hung, the same day.
 // Later releases are not measured: wayland.startup's repeated closes will
 // show whether they need it. Ending before that teardown costs nothing: the
 // compositor frees all the connection held when the process goes.
