@@ -2,7 +2,9 @@
 
 #include "app/ApplicationTitle.h"
 #include "app/ErrorDialog.h"
+#include "app/FailureLine.h"
 #include "app/TerminationSignals.h"
+#include "app/WindowSystem.h"
 #include "core/EventGuard.h"
 #include "core/Failure.h"
 #include "resources/IconResource.h"
@@ -17,7 +19,6 @@
 #include <QSocketNotifier>
 #include <QStyleFactory>
 
-#include <cstdio>
 
 TApplication* Application = nullptr;
 
@@ -102,11 +103,6 @@ void TApplication::Run()
     m_terminated = true;
 }
 
-bool TApplication::isWayland()
-{
-    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
-}
-
 void TApplication::Terminate()
 {
     m_terminated = true;
@@ -121,7 +117,7 @@ void TApplication::HandleException(const std::exception_ptr& failure)
 
     const Failure classified = Failure::Of(failure);
     if (classified.kind == Failure::Kind::Foreign) {
-        std::fprintf(stderr, "%s: %s\n", qPrintable(m_title), qPrintable(classified.message));
+        SayFailure(m_title, classified.message);
         return;
     }
     const std::optional<QString> text = ErrorDialogText(classified);
@@ -140,7 +136,7 @@ void TApplication::showErrorDialog(const QString& caption, const QString& text)
     // a whole. Wayland knows no owner but a window: there the dialog is the
     // main window's child, which the compositor places over it.
     QWidget* owner = previouslyActive;
-    if (!owner && isWayland())
+    if (!owner && CurrentWindowSystem() == WindowSystem::Wayland)
         owner = m_mainForm.get();
     const std::unique_ptr<QMessageBox> box = MakeErrorDialog(caption, text, owner);
     // Application-modal: every other window of the program is disabled while
@@ -149,7 +145,7 @@ void TApplication::showErrorDialog(const QString& caption, const QString& text)
     // Wayland lets the compositor alone move the activation (Qt warns at
     // every request), and the compositor gives it back to the owner when its
     // child closes.
-    if (previouslyActive && !isWayland()) {
+    if (previouslyActive && CurrentWindowSystem() != WindowSystem::Wayland) {
         previouslyActive->activateWindow();
         previouslyActive->raise();
     }

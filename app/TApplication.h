@@ -62,7 +62,6 @@ public:
     void SetErrorPresenter(ErrorPresenter presenter) { m_presenter = std::move(presenter); }
 
 private:
-    static bool isWayland();
     void showErrorDialog(const QString& caption, const QString& text);
     void adoptMainForm(std::unique_ptr<TForm> form);
 

@@ -1,14 +1,15 @@
 #include "app/ApplicationTitle.h"
-#include "app/DisplayConnection.h"
+#include "app/DisplayGuard.h"
+#include "app/FailureLine.h"
 #include "app/TApplication.h"
 #include "app/TerminationSignals.h"
 #include "core/Failure.h"
+#include "core/QtScaling.h"
 #include "resources/ResourceSet.h"
 #include "ui/Unit1.h"
 
 #include <QApplication>
 
-#include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <system_error>
@@ -30,11 +31,6 @@ QString executablePath()
     return error ? QStringLiteral("PictureDemo") : QString::fromStdString(path.string());
 }
 
-void complain(const QString& who, const QString& what)
-{
-    std::fprintf(stderr, "%s: cannot create the main window: %s\n", qPrintable(who), qPrintable(what));
-}
-
 // The application from its creation to the end of its event loop: all of the
 // program's own is released when this returns.
 int run(const TerminationSignals& terminationSignals)
@@ -46,7 +42,7 @@ int run(const TerminationSignals& terminationSignals)
     try {
         application.CreateForm(Form1);
     } catch (...) {
-        complain(speaker(QCoreApplication::applicationFilePath()), Failure::Of(std::current_exception()).message);
+        SayFailure(speaker(QCoreApplication::applicationFilePath()), NoMainWindow(Failure::Of(std::current_exception()).message));
         return 1;
     }
     application.Run();
@@ -64,11 +60,9 @@ int main(int argc, char* argv[])
 
     // Qt picks the display: a Wayland compositor where one is named, else
     // X11, as QT_QPA_PLATFORM may force. Where none answers, this says so.
-    DisplayConnection display(speaker(executablePath()));
+    DisplayGuard display(speaker(executablePath()));
 
-    // The window scales its own layout from the screen's resolution; Qt must
-    // not scale pixels again behind its back.
-    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    LeaveScalingToTheLayout();
     // The program takes no arguments: Qt sees none of them either.
     int qtArgc = argc > 0 ? 1 : 0;
     QApplication qtApplication(qtArgc, argv);

@@ -6,7 +6,7 @@
 #include "ui/Unit1.h"
 
 #include "tests/QtPrinters.h"
-#include "tests/TestResources.h"
+#include "testkit/EditedResources.h"
 
 #include <gtest/gtest.h>
 

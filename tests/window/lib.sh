@@ -215,6 +215,16 @@ expect_refusals() {
     done
 }
 
+# xcb_platform_plugin — the path of Qt's X11 platform plugin, the one the
+# program would load.
+xcb_platform_plugin() {
+    local core plugin
+    core=$(ldd "$PROGRAM" | sed -n 's/.*libQt6Core\.so\.6 => \([^ ]*\).*/\1/p')
+    plugin=$(dirname "$core")/qt6/plugins/platforms/libqxcb.so
+    [[ -f $plugin ]] || fail "no X11 platform plugin beside $core"
+    echo "$plugin"
+}
+
 # --- windows --------------------------------------------------------------------
 
 # visible_windows PID TITLE — ids of the process's mapped windows whose title

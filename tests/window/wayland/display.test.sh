@@ -5,7 +5,8 @@
 # it: no display at all, both variables empty, WAYLAND_DISPLAY naming nothing
 # (with or without a dead DISPLAY beside it), a socket that is no compositor
 # (one that answers nonsense, one that never answers), QT_QPA_PLATFORM naming
-# a platform that is not installed.
+# a platform that is not installed; and each of those with Qt's logging
+# switched off.
 #
 # A compositor that goes away while the window is up, killed outright or
 # ended, ends the program too: status 1 and one line naming the display lost.
@@ -48,6 +49,17 @@ cases=(
     "a platform not installed       |QT_QPA_PLATFORM=no-such-platform                      |no Qt platform plugin \"no-such-platform\" is installed"
 )
 expect_refusals "${cases[@]}"
+
+# The same with Qt's logging switched off, every qt.* category or all of it:
+# the program decides from what Qt does, not from what it says.
+for rules in 'qt.*=false' '*=false'; do
+    logging_off=()
+    for case in "${cases[@]}"; do
+        IFS='|' read -r what environment text <<<"$case"
+        logging_off+=("${what%"${what##*[! ]}"}, QT_LOGGING_RULES=$rules|$environment QT_LOGGING_RULES=$rules|$text")
+    done
+    expect_refusals "${logging_off[@]}"
+done
 
 # Whether Qt sees that break before it counts itself connected, or just after,
 # is up to its threads: a start said two ways once in three under load. Ten

@@ -1,4 +1,6 @@
-#include "app/DisplayProblem.h"
+#include "app/DisplayNames.h"
+
+#include "app/WindowSystem.h"
 
 #include <cstdlib>
 
@@ -8,11 +10,6 @@ std::optional<QByteArray> variable(const char* name)
 {
     const char* value = std::getenv(name);
     return value ? std::optional(QByteArray(value)) : std::nullopt;
-}
-
-bool isWayland(const QString& platform)
-{
-    return platform.startsWith(QLatin1String("wayland"));
 }
 
 // libwayland connects to wayland-0 when WAYLAND_DISPLAY is not set.
@@ -45,34 +42,37 @@ QStringList PlatformsToTry(const DisplayEnvironment& environment, const QString&
         return platforms;
     }
     const bool wayland = environment.waylandDisplay || environment.sessionType == "wayland";
+    const bool defaultIsWayland = WindowSystemOf(defaultPlatform) == WindowSystem::Wayland;
     if (wayland)
-        platforms << (isWayland(defaultPlatform) ? defaultPlatform : QStringLiteral("wayland"));
+        platforms << (defaultIsWayland ? defaultPlatform : QStringLiteral("wayland"));
     if (environment.display)
         platforms << QStringLiteral("xcb");
     // The default comes last, unless it is already in the list.
-    if (!defaultPlatform.isEmpty() && !(wayland && isWayland(defaultPlatform)) && !(environment.display && defaultPlatform == QLatin1String("xcb")))
+    if (!defaultPlatform.isEmpty() && !platforms.contains(defaultPlatform) && !(wayland && defaultIsWayland))
         platforms << defaultPlatform;
     return platforms;
 }
 
 QString FailedPlatform(const QString& platform, const DisplayEnvironment& environment)
 {
-    if (isWayland(platform)) {
+    switch (WindowSystemOf(platform)) {
+    case WindowSystem::Wayland:
         if (environment.waylandDisplay && environment.waylandDisplay->isEmpty())
             return QStringLiteral("no Wayland display is set (WAYLAND_DISPLAY is empty)");
         return QStringLiteral("cannot open the Wayland display %1").arg(waylandName(environment));
-    }
-    if (platform == QLatin1String("xcb")) {
+    case WindowSystem::X11:
         if (!environment.display)
             return QStringLiteral("no X display is set");
         if (environment.display->isEmpty())
             return QStringLiteral("no X display is set (DISPLAY is empty)");
         return QStringLiteral("cannot open the X display %1").arg(xName(environment));
+    case WindowSystem::Other:
+        break;
     }
     return QStringLiteral("cannot start Qt's platform \"%1\"").arg(platform);
 }
 
-QString NoPlatformStarted(const DisplayEnvironment& environment, const QStringList& failed, const QStringList& missing)
+QString NoPlatformStarted(const DisplayEnvironment& environment, const std::vector<PlatformAttempt>& attempts)
 {
     const bool chosen = environment.platform && !environment.platform->isEmpty();
     const bool anyDisplay = (environment.waylandDisplay && !environment.waylandDisplay->isEmpty())
@@ -80,10 +80,19 @@ QString NoPlatformStarted(const DisplayEnvironment& environment, const QStringLi
     if (!chosen && !anyDisplay)
         return QStringLiteral("no display: neither WAYLAND_DISPLAY nor DISPLAY is set");
     QStringList reasons;
-    for (const QString& platform : failed)
-        reasons << FailedPlatform(platform, environment);
-    for (const QString& platform : missing)
-        reasons << QStringLiteral("no Qt platform plugin \"%1\" is installed").arg(platform);
+    for (const PlatformAttempt& attempt : attempts) {
+        switch (attempt.outcome) {
+        case PlatformAttempt::Outcome::NotInstalled:
+            reasons << QStringLiteral("no Qt platform plugin \"%1\" is installed").arg(attempt.platform);
+            break;
+        case PlatformAttempt::Outcome::NotLoaded:
+            reasons << QStringLiteral("Qt's platform plugin \"%1\" cannot be loaded: %2").arg(attempt.platform, attempt.reason);
+            break;
+        case PlatformAttempt::Outcome::NotStarted:
+            reasons << FailedPlatform(attempt.platform, environment);
+            break;
+        }
+    }
     if (reasons.isEmpty())
         return QStringLiteral("no Qt platform plugin could be started");
     return reasons.join(QLatin1String("; "));
@@ -91,9 +100,13 @@ QString NoPlatformStarted(const DisplayEnvironment& environment, const QStringLi
 
 QString ConnectedDisplay(const QString& platform, const DisplayEnvironment& environment)
 {
-    if (isWayland(platform))
+    switch (WindowSystemOf(platform)) {
+    case WindowSystem::Wayland:
         return QStringLiteral("the Wayland display %1").arg(waylandName(environment));
-    if (platform == QLatin1String("xcb"))
+    case WindowSystem::X11:
         return QStringLiteral("the X display %1").arg(xName(environment));
+    case WindowSystem::Other:
+        break;
+    }
     return QStringLiteral("the display of Qt's platform \"%1\"").arg(platform);
 }

@@ -1,0 +1,345 @@
+#include "app/DisplayGuard.h"
+
+#include "app/DisplayNames.h"
+#include "app/FailureLine.h"
+#include "app/WaylandDecorations.h"
+#include "app/WindowSystem.h"
+
+#include <QDir>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLibrary>
+#include <QLoggingCategory>
+#include <QOpenGLContext>
+#include <QPluginLoader>
+#include <QWindow>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdio>
+#include <cstring>
+#include <dlfcn.h>
+#include <mutex>
+#include <unistd.h>
+#include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+namespace {
+
+// A message Qt gave before the first window was up, kept until it is known
+// whether the start succeeds.
+struct HeldMessage {
+    QtMsgType type;
+    QByteArray file;
+    int line;
+    QByteArray function;
+    QByteArray category;
+    QString text;
+};
+
+enum class Stage {
+    Connecting, // Qt creates its platform
+    Opening,    // it has; no window of the program is exposed yet
+    Open,       // a window has been on screen
+};
+
+struct Watch {
+    std::mutex mutex;
+    QtMessageHandler previous { nullptr };
+    QLoggingCategory::CategoryFilter previousFilter { nullptr };
+    std::atomic<bool> plainWarningsOff { false };
+    std::atomic<bool> loadingBufferIntegration { false };
+    QString speaker;
+    DisplayEnvironment environment;
+    QString defaultPlatform;
+    std::vector<HeldMessage> held;
+    Stage stage { Stage::Connecting };
+    QString platformInUse;
+};
+
+Watch* watch = nullptr;
+
+[[noreturn]] void endWith(const QByteArray& line)
+{
+    WriteLine(line);
+    _exit(1);
+}
+
+QByteArray startupLine(const QString& what)
+{
+    return FailureLine(watch->speaker, NoMainWindow(what));
+}
+
+// Only where the user has not chosen: "none" keeps Qt from loading EGL and
+// GLX, and with them the drivers of a GPU the program never uses (it draws
+// with the CPU into shared memory; EGL costs about a third of the start-up on
+// Wayland). Returns whether the program chose Wayland's client buffer
+// integration itself.
+bool withoutOpenGL()
+{
+    if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
+    if (qEnvironmentVariableIsSet("QT_WAYLAND_CLIENT_BUFFER_INTEGRATION") || !DecoratedWithoutBufferIntegration())
+        return false;
+    qputenv("QT_WAYLAND_CLIENT_BUFFER_INTEGRATION", "none");
+    return true;
+}
+
+// The plugin file of a platform, where Qt's loader looks: the directory
+// QT_QPA_PLATFORM_PLUGIN_PATH names, then "platforms" in each library path.
+QString pluginFile(const QString& platform)
+{
+    QStringList directories = QCoreApplication::libraryPaths();
+    for (QString& directory : directories)
+        directory += QLatin1String("/platforms");
+    if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM_PLUGIN_PATH"))
+        directories.prepend(qEnvironmentVariable("QT_QPA_PLATFORM_PLUGIN_PATH"));
+    for (const QString& directory : directories) {
+        for (const QFileInfo& file : QDir(directory).entryInfoList(QDir::Files)) {
+            const QJsonObject data = QPluginLoader(file.absoluteFilePath()).metaData();
+            if (!data.value(QLatin1String("IID")).toString().contains(QLatin1String("QPlatformIntegrationFactoryInterface")))
+                continue;
+            for (const QJsonValue key : data.value(QLatin1String("MetaData")).toObject().value(QLatin1String("Keys")).toArray()) {
+                if (key.toString().compare(platform, Qt::CaseInsensitive) == 0)
+                    return file.absoluteFilePath();
+            }
+        }
+    }
+    return {};
+}
+
+// What each platform Qt tried came to, as its plugin loader tells: called
+// once Qt has given up on all of them, so each was tried.
+std::vector<PlatformAttempt> attemptsMade()
+{
+    std::vector<PlatformAttempt> attempts;
+    for (const QString& platform : PlatformsToTry(watch->environment, watch->defaultPlatform)) {
+        const QString file = pluginFile(platform);
+        // A library, not a plugin: a plugin loader that failed once answers
+        // "Unknown error" from then on.
+        QLibrary library(file);
+        if (file.isEmpty())
+            attempts.push_back({ platform, PlatformAttempt::Outcome::NotInstalled, {} });
+        else if (!library.load())
+            attempts.push_back({ platform, PlatformAttempt::Outcome::NotLoaded, library.errorString() });
+        else
+            attempts.push_back({ platform, PlatformAttempt::Outcome::NotStarted, {} });
+    }
+    return attempts;
+}
+
+// The platform Qt is connecting on: the last of its list whose plugin it has
+// loaded (it loads each only when it comes to it).
+QString platformBeingTried()
+{
+    const QStringList platforms = PlatformsToTry(watch->environment, watch->defaultPlatform);
+    for (auto platform = platforms.crbegin(); platform != platforms.crend(); ++platform) {
+        const QString file = pluginFile(*platform);
+        if (!file.isEmpty() && dlopen(QFile::encodeName(file).constData(), RTLD_LAZY | RTLD_NOLOAD))
+            return *platform;
+    }
+    return {};
+}
+
+// Qt's plugins announce a broken connection with a plain warning and end the
+// process right after it (Wayland's with _exit(-1), X11's with exit(1)).
+// That warning is the only sign Qt gives, and these sentences, the same in
+// Qt 6.4 and 6.8, are the only words of Qt's that the guard reads.
+bool announcesBrokenConnection(QtMsgType type, const QString& text)
+{
+    return type == QtWarningMsg
+        && (text.startsWith(QLatin1String("The Wayland connection")) || text.startsWith(QLatin1String("The X11 connection broke")));
+}
+
+// Qt 6.7 and later check, at each repaint, that a window's cached device
+// pixel ratio is still the screen's, and warn when it was not: at a
+// compositor's fractional scale (Qt 6.8.2 under sway 1.10 at 1.25 and 1.5)
+// that is Qt's own bookkeeping, nothing a user did, and the picture is drawn
+// exact all the same. A plain qWarning, in the category of all of Qt's plain
+// warnings: it can only be told by its words, and only it is kept back.
+bool reportsStaleRatio(QtMsgType type, const QString& text)
+{
+    return QT_VERSION >= QT_VERSION_CHECK(6, 7, 0) && type == QtWarningMsg
+        && text.startsWith(QLatin1String("The cached device pixel ratio value was stale"));
+}
+
+bool isPlainMessage(const QMessageLogContext& context)
+{
+    return !context.category || std::strcmp(context.category, "default") == 0;
+}
+
+// Those warnings come in Qt's default category, which logging rules may
+// switch off ("*=false"): the guard keeps seeing its warnings, and passes on
+// none of them then.
+void keepPlainWarnings(QLoggingCategory* category)
+{
+    if (watch->previousFilter)
+        watch->previousFilter(category);
+    if (std::strcmp(category->categoryName(), "default") == 0) {
+        watch->plainWarningsOff = !category->isWarningEnabled();
+        category->setEnabled(QtWarningMsg, true);
+    }
+}
+
+// Passes on what Qt said while the program started, in Qt's order.
+void releaseHeldMessages()
+{
+    std::vector<HeldMessage> held;
+    {
+        const std::lock_guard lock(watch->mutex);
+        held.swap(watch->held);
+    }
+    for (const HeldMessage& message : held) {
+        const QMessageLogContext context(message.file.constData(), message.line, message.function.constData(),
+            message.category.isEmpty() ? nullptr : message.category.constData());
+        watch->previous(message.type, context, message.text);
+    }
+}
+
+void onMessage(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    std::unique_lock lock(watch->mutex);
+    if (type == QtFatalMsg && watch->stage == Stage::Connecting)
+        endWith(startupLine(NoPlatformStarted(watch->environment, attemptsMade())));
+    if (announcesBrokenConnection(type, text)) {
+        const QString display = ConnectedDisplay(watch->platformInUse, watch->environment);
+        if (watch->stage == Stage::Open)
+            endWith(FailureLine(watch->speaker, QStringLiteral("lost the connection to %1").arg(display)));
+        const QString platform = watch->stage == Stage::Connecting ? platformBeingTried() : watch->platformInUse;
+        endWith(startupLine(QStringLiteral("%1: the connection broke").arg(FailedPlatform(platform, watch->environment))));
+    }
+    if ((type == QtWarningMsg && isPlainMessage(context) && watch->plainWarningsOff) || reportsStaleRatio(type, text))
+        return;
+    // Qt 6.4's Wayland plugin warns that it found no client buffer integration
+    // "none", which is what the program asked for.
+    if (watch->loadingBufferIntegration && type == QtWarningMsg && context.category
+        && std::strcmp(context.category, "qt.qpa.wayland") == 0)
+        return;
+    // A fatal message ends the program in Qt's handler: what came before it
+    // goes out first.
+    if (watch->stage != Stage::Open && type != QtFatalMsg) {
+        watch->held.push_back({ type, context.file, context.line, context.function, context.category, text });
+        return;
+    }
+    const QtMessageHandler previous = watch->previous;
+    lock.unlock();
+    releaseHeldMessages();
+    previous(type, context, text);
+}
+
+// Ends the program's start at the first window the display shows: on
+// Wayland, the first one the compositor has configured and lets draw.
+class FirstExposure final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Expose && watched->isWindowType() && static_cast<QWindow*>(watched)->isExposed()) {
+            QCoreApplication::instance()->removeEventFilter(this);
+            {
+                const std::lock_guard lock(watch->mutex);
+                watch->stage = Stage::Open;
+            }
+            releaseHeldMessages();
+        }
+        return false;
+    }
+};
+
+}
+
+DisplayGuard::DisplayGuard(const QString& speaker)
+{
+    static Watch only;
+    watch = &only;
+    watch->speaker = speaker;
+    watch->loadingBufferIntegration = false;
+    m_ownBufferIntegration = withoutOpenGL();
+    watch->environment = DisplayEnvironment::Current();
+    // Before a QGuiApplication exists, Qt names its default platform.
+    watch->defaultPlatform = QGuiApplication::platformName();
+    watch->previous = qInstallMessageHandler(onMessage);
+    // Installing a filter runs it at once, before installFilter returns the
+    // one it replaces: that one is asked for first (installing none puts
+    // Qt's default in place meanwhile).
+    watch->previousFilter = QLoggingCategory::installFilter(nullptr);
+    QLoggingCategory::installFilter(keepPlainWarnings);
+    m_bound = std::jthread([](std::stop_token stop) {
+        std::mutex mutex;
+        std::condition_variable_any never;
+        std::unique_lock lock(mutex);
+        if (never.wait_for(lock, stop, std::chrono::seconds(connectionLimit), [] { return false; }) || stop.stop_requested())
+            return;
+        const QString platform = platformBeingTried();
+        const QString what = platform.isEmpty() ? QStringLiteral("no display answered") : FailedPlatform(platform, watch->environment);
+        endWith(startupLine(QStringLiteral("%1: no answer within %2 s").arg(what).arg(connectionLimit)));
+    });
+}
+
+DisplayGuard::~DisplayGuard()
+{
+    // A program that ends before its window shows still says what Qt said.
+    releaseHeldMessages();
+    QLoggingCategory::installFilter(watch->previousFilter);
+    qInstallMessageHandler(watch->previous);
+}
+
+void DisplayGuard::Connected()
+{
+    m_bound.request_stop();
+    m_bound.join();
+    const QString platform = QGuiApplication::platformName();
+    {
+        const std::lock_guard lock(watch->mutex);
+        watch->stage = Stage::Opening;
+        watch->platformInUse = platform;
+    }
+    if (m_ownBufferIntegration && CurrentWindowSystem() == WindowSystem::Wayland) {
+        // Qt loads the client buffer integration when first asked about
+        // OpenGL; asked here, its warnings about "none" are known as such.
+        watch->loadingBufferIntegration = true;
+        QOpenGLContext::supportsThreadedOpenGL();
+        watch->loadingBufferIntegration = false;
+    }
+    // Owned by the application, which outlives the filter's only use.
+    QCoreApplication* application = QCoreApplication::instance();
+    application->installEventFilter(new FirstExposure(application));
+}
+
+// Qt's Wayland plugin can hang for ever in its own teardown of the
+// connection, after the window has closed: its event thread is left waiting
+// in wl_display_read_events for a read nobody will make, and the
+// QWaylandDisplay destructor waits for that thread. Measured, the program
+// closed by the compositor with the teardown left to Qt, each close given
+// 10 s to end:
+// - Qt 6.4.2, Debian 12, sway 1.7: when the workaround came in, 1 close in
+//   5 to 1 in 3 hung (gdb showed the wait above); on 15 December 2026, 0 of
+//   100 hung, on a machine at a load of about 12.
+// - Qt 6.8.2, Debian 13, sway 1.10: 2 of 73 closes hung, the same day.
+// Later releases are not measured: wayland.startup's repeated closes will
+// show whether they need it. Ending before that teardown costs nothing: the
+// compositor frees all the connection held when the process goes.
+void DisplayGuard::Finish(int status)
+{
+#if QT_VERSION < QT_VERSION_CHECK(6, 9, 0)
+    if (CurrentWindowSystem() != WindowSystem::Wayland)
+        return;
+    releaseHeldMessages();
+    std::fflush(nullptr);
+#if defined(__SANITIZE_ADDRESS__)
+    // The leak check would otherwise run at exit, which this skips; all that
+    // Qt still holds is reachable from here.
+    __lsan_do_leak_check();
+#endif
+    _exit(status);
+#else
+    (void)status;
+#endif
+}
