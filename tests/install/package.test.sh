@@ -192,10 +192,13 @@ note "package $(basename "$deb"), Depends: $depends"
 # Debian's own checks: any error or warning fails; pedantic and
 # informational tags are left to judgement. Debian 13's lintian also runs
 # AppStream's validator over the package, with none of the two waivers that
-# check_metainfo gives by name, and reports any complaint as this one tag:
-# the entry has had that check, issue by issue, above.
-lintian --fail-on error,warning --suppress-tags appstream-metadata-validation-failed \
-    "$deb" >"$TEST_TMP/lintian.log" 2>&1 ||
+# check_metainfo gives by name, and reports any complaint as this one tag
+# (Debian 12's has no such tag): the entry has had that check, issue by
+# issue, above.
+waived=()
+lintian-explain-tags appstream-metadata-validation-failed >/dev/null 2>&1 &&
+    waived=(--suppress-tags appstream-metadata-validation-failed)
+lintian --fail-on error,warning "${waived[@]}" "$deb" >"$TEST_TMP/lintian.log" 2>&1 ||
     fail "lintian: $(grep -v 'running with root privileges' "$TEST_TMP/lintian.log")"
 note "lintian: no errors or warnings"
 
