@@ -51,7 +51,7 @@ mt_click() {
 # up to 1.22 (Debian 12) writes it: 1.23 (Debian 13) names the event queue
 # after the time stamp and writes an object as interface#id, not
 # interface@id. Lines that are not the protocol's pass unchanged. A reader
-that stops early (grep -q) ends it, which is no failure.
+# that stops early (grep -q) ends it, which is no failure.
 _log() {
     sed -E '/^\[ *[0-9.]+\] /{s/^(\[ *[0-9.]+\]) \{[^}]*\} /\1 /; s/([a-z][a-z0-9_]*)#([0-9]+)/\1@\2/g}' \
         "$PROGRAM_STDERR" || true
