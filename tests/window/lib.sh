@@ -215,6 +215,21 @@ expect_refusals() {
     done
 }
 
+# expect_refusals_with_logging_off CASE... — expect_refusals, once with every
+# qt.* logging category off and once with all of them: the program decides
+# from what Qt does, not from what it says.
+expect_refusals_with_logging_off() {
+    local rules case what environment text cases
+    for rules in 'qt.*=false' '*=false'; do
+        cases=()
+        for case in "$@"; do
+            IFS='|' read -r what environment text <<<"$case"
+            cases+=("${what%"${what##*[! ]}"}, QT_LOGGING_RULES=$rules|$environment QT_LOGGING_RULES=$rules|$text")
+        done
+        expect_refusals "${cases[@]}"
+    done
+}
+
 # xcb_platform_plugin — the path of Qt's X11 platform plugin, the one the
 # program would load.
 xcb_platform_plugin() {

@@ -50,16 +50,8 @@ cases=(
 )
 expect_refusals "${cases[@]}"
 
-# The same with Qt's logging switched off, every qt.* category or all of it:
-# the program decides from what Qt does, not from what it says.
-for rules in 'qt.*=false' '*=false'; do
-    logging_off=()
-    for case in "${cases[@]}"; do
-        IFS='|' read -r what environment text <<<"$case"
-        logging_off+=("${what%"${what##*[! ]}"}, QT_LOGGING_RULES=$rules|$environment QT_LOGGING_RULES=$rules|$text")
-    done
-    expect_refusals "${logging_off[@]}"
-done
+# The same with Qt's logging switched off.
+expect_refusals_with_logging_off "${cases[@]}"
 
 # Whether Qt sees that break before it counts itself connected, or just after,
 # is up to its threads: a start said two ways once in three under load. Ten
