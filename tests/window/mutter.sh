@@ -168,8 +168,23 @@ mt_find_window() {
 # of the surface (mt_find_window first), once the program has heard that
 # its pointer is there.
 mt_click_at() {
-    mt_point_at $((WINDOW_X + $2)) $((WINDOW_Y + $3))
-    wait_until "$LIMIT" "pointer at ($2, $3) of wl_surface@$1" _pointer_at "$1" "$2" "$3"
+    local surface=$1 x=$2 y=$3 from point
+    from=$(wc -l <"$PROGRAM_STDERR")
+    mt_point_at $((WINDOW_X + x)) $((WINDOW_Y + y))
+    # mutter may have placed the window anew since it was found: where the
+    # pointer came onto it says by how much.
+    if try_until "$LIMIT" _pointer_came_onto "$surface" "$from" && ! _pointer_at "$surface" "$x" "$y"; then
+        read -r _ point <<<"$(mt_pointer)"
+        WINDOW_X=$((WINDOW_X + x - ${point% *})) WINDOW_Y=$((WINDOW_Y + y - ${point#* }))
+        mt_point_at $((WINDOW_X + x)) $((WINDOW_Y + y))
+    fi
+    wait_until "$LIMIT" "pointer at ($x, $y) of wl_surface@$surface" _pointer_at "$surface" "$x" "$y"
     mt_click
+}
+
+# _pointer_came_onto SURFACE LINE — the pointer entered SURFACE after the
+# log's LINE, and is on it.
+_pointer_came_onto() {
+    _log | tail -n +"$(($2 + 1))" | grep -q "wl_pointer@[0-9]*\.enter(.*wl_surface@$1," && _pointer_on "$1"
 }
 _pointer_at() { [[ $(mt_pointer) == "$1 $2 $3" ]]; }

@@ -56,10 +56,17 @@ for press in Return pointer; do
 done
 
 # The second dialog is still up: the main window's button takes no click.
-mt_click_at "$form_surface" "${button[@]}"
+# mutter 48 places the dialog over its parent, over the button too: there
+# the click lands on the dialog, which must not show a second one either.
+_on_either() { _pointer_on "$form_surface" || _pointer_on "$dialog_surface"; }
+mt_point_at $((WINDOW_X + button[0])) $((WINDOW_Y + button[1]))
+wait_until "$LIMIT" "the pointer over the main window's button, or the dialog over it" _on_either
+under="the main window's button"
+_pointer_on "$form_surface" || under="the dialog, over the main window's button"
+mt_click
 sleep "$SETTLE"
-(($(_dialogs) == round)) || fail "a click on the main window while the dialog was up showed a second dialog"
-note "modal: a click on the main window's button showed no second dialog"
+(($(_dialogs) == round)) || fail "a click on $under while the dialog was up showed a second dialog"
+note "modal: a click on $under showed no second dialog"
 
 kill -TERM "$PROGRAM_PID"
 expect_exit "$PROGRAM_PID" 0

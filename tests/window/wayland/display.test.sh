@@ -39,13 +39,25 @@ PYTHON
 fake_socket not-a-compositor nonsense
 fake_socket never-answers silent
 
+# A socket that answers nonsense: Qt 6.4 counts itself connected before it
+# reads the nonsense, and the program calls that a broken connection; Qt 6.8
+# reads it while it creates its Wayland platform, gives that platform up and
+# tries X's, which no DISPLAY names here. Each is a display that could not
+# be opened, the one thing both must say.
+qt_core=$(readlink -f "$(ldd "$PROGRAM" | sed -n 's/.*libQt6Core\.so\.6 => \([^ ]*\).*/\1/p')")
+if dpkg --compare-versions "${qt_core##*.so.}" lt 6.8; then
+    nonsense="cannot open the Wayland display not-a-compositor: the connection broke"
+else
+    nonsense="cannot open the Wayland display not-a-compositor; no X display is set"
+fi
+
 #     what                          | environment                                          | text
 cases=(
     "nothing set                    |-u WAYLAND_DISPLAY -u DISPLAY                         |no display: neither WAYLAND_DISPLAY nor DISPLAY is set"
     "both empty                     |WAYLAND_DISPLAY= DISPLAY=                             |no display: neither WAYLAND_DISPLAY nor DISPLAY is set"
     "WAYLAND_DISPLAY naming nothing |-u DISPLAY WAYLAND_DISPLAY=wayland-64999              |cannot open the Wayland display wayland-64999"
     "and a dead DISPLAY             |WAYLAND_DISPLAY=wayland-64999 DISPLAY=:64999          |cannot open the Wayland display wayland-64999; cannot open the X display :64999"
-    "a socket answering nonsense    |-u DISPLAY WAYLAND_DISPLAY=not-a-compositor           |cannot open the Wayland display not-a-compositor: the connection broke"
+    "a socket answering nonsense    |-u DISPLAY WAYLAND_DISPLAY=not-a-compositor           |$nonsense"
     "a platform not installed       |QT_QPA_PLATFORM=no-such-platform                      |no Qt platform plugin \"no-such-platform\" is installed"
 )
 expect_refusals "${cases[@]}"
@@ -58,8 +70,7 @@ expect_refusals_with_logging_off "${cases[@]}"
 # more starts give both ways their chance.
 for start in {1..10}; do
     start_program env -u DISPLAY WAYLAND_DISPLAY=not-a-compositor "$PROGRAM"
-    expect_refusal "a socket answering nonsense, start $start" \
-        "cannot open the Wayland display not-a-compositor: the connection broke"
+    expect_refusal "a socket answering nonsense, start $start" "$nonsense"
 done
 
 # A socket that never answers holds Qt in its first round trip: the program
