@@ -56,13 +56,17 @@ for press in Return pointer; do
 done
 
 # The second dialog is still up: the main window's button takes no click.
-# mutter 48 places the dialog over its parent, over the button too: there
-# the click lands on the dialog, which must not show a second one either.
+# Where the pointer lands depends on the compositor: on the button (mutter
+# 43); on the dialog, where it covers the button; or on neither, where the
+# compositor itself keeps the pointer from a window whose modal dialog is up
+# (mutter 48). A click there must show no second dialog either way.
 _on_either() { _pointer_on "$form_surface" || _pointer_on "$dialog_surface"; }
 mt_point_at $((WINDOW_X + button[0])) $((WINDOW_Y + button[1]))
-wait_until "$LIMIT" "the pointer over the main window's button, or the dialog over it" _on_either
-under="the main window's button"
-_pointer_on "$form_surface" || under="the dialog, over the main window's button"
+under="the main window, which the compositor keeps from the pointer while the dialog is up"
+if try_until 5 _on_either; then
+    under="the main window's button"
+    _pointer_on "$form_surface" || under="the dialog, over the main window's button"
+fi
 mt_click
 sleep "$SETTLE"
 (($(_dialogs) == round)) || fail "a click on $under while the dialog was up showed a second dialog"
