@@ -1,5 +1,6 @@
 #include "app/DisplayGuard.h"
 
+#include "app/DisplayConnection.h"
 #include "app/DisplayNames.h"
 #include "app/FailureLine.h"
 #include "app/WaylandDecorations.h"
@@ -60,6 +61,7 @@ struct Watch {
     std::vector<HeldMessage> held;
     Stage stage { Stage::Connecting };
     QString platformInUse;
+    DisplayConnection connection;
 };
 
 Watch* watch = nullptr;
@@ -146,14 +148,21 @@ QString platformBeingTried()
     return {};
 }
 
-// Qt's plugins announce a broken connection with a plain warning and end the
-// process right after it (Wayland's with _exit(-1), X11's with exit(1)).
-// That warning is the only sign Qt gives, and these sentences, the same in
-// Qt 6.4 and 6.8, are the only words of Qt's that the guard reads.
-bool announcesBrokenConnection(QtMsgType type, const QString& text)
+// Whether a warning is Qt's plugin announcing that its connection has
+// failed, which it follows by ending the process: the connection itself is
+// asked. Qt 6.4 hands out no Wayland connection to ask; there its sentence,
+// the one it has for that, is the only sign.
+bool announcesFailedConnection(QtMsgType type, [[maybe_unused]] const QString& text)
 {
-    return type == QtWarningMsg
-        && (text.startsWith(QLatin1String("The Wayland connection")) || text.startsWith(QLatin1String("The X11 connection broke")));
+    if (type != QtWarningMsg)
+        return false;
+    if (watch->connection.Known())
+        return watch->connection.Failed();
+#if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
+    return text.startsWith(QLatin1String("The Wayland connection"));
+#else
+    return false;
+#endif
 }
 
 // Qt 6.7 and later check, at each repaint, that a window's cached device
@@ -206,7 +215,7 @@ void onMessage(QtMsgType type, const QMessageLogContext& context, const QString&
     std::unique_lock lock(watch->mutex);
     if (type == QtFatalMsg && watch->stage == Stage::Connecting)
         endWith(startupLine(NoPlatformStarted(watch->environment, attemptsMade())));
-    if (announcesBrokenConnection(type, text)) {
+    if (announcesFailedConnection(type, text)) {
         const QString display = ConnectedDisplay(watch->platformInUse, watch->environment);
         if (watch->stage == Stage::Open)
             endWith(FailureLine(watch->speaker, QStringLiteral("lost the connection to %1").arg(display)));
@@ -296,10 +305,12 @@ void DisplayGuard::Connected()
     m_bound.request_stop();
     m_bound.join();
     const QString platform = QGuiApplication::platformName();
+    const DisplayConnection connection = DisplayConnection::OfApplication();
     {
         const std::lock_guard lock(watch->mutex);
         watch->stage = Stage::Opening;
         watch->platformInUse = platform;
+        watch->connection = connection;
     }
     if (m_ownBufferIntegration && CurrentWindowSystem() == WindowSystem::Wayland) {
         // Qt loads the client buffer integration when first asked about

@@ -26,6 +26,11 @@
 // - The connection breaks later: "lost the connection to ...", status 1 (Qt
 //   would end some of those with 255).
 //
+// Qt tells of a failed connection only by a warning before it ends the
+// process; the guard asks the connection itself then (DisplayConnection).
+// Qt 6.4 hands out no Wayland connection, and there the guard reads Qt's
+// one sentence for it: the only words of Qt's that it reads.
+//
 // The platform in use is Qt's own answer (CurrentWindowSystem). One per
 // process: made in main before the QApplication, kept to the end.
 class DisplayGuard {
