@@ -230,11 +230,23 @@ expect_refusals_with_logging_off() {
     done
 }
 
+# qt_core — the path of the Qt Core library the program loads.
+qt_core() {
+    ldd "$PROGRAM" | sed -n 's/.*libQt6Core\.so\.6 => \([^ ]*\).*/\1/p'
+}
+
+# qt_older_than VERSION — whether that Qt is older than VERSION (6.5, ...).
+qt_older_than() {
+    local core
+    core=$(readlink -f "$(qt_core)")
+    dpkg --compare-versions "${core##*.so.}" lt "$1"
+}
+
 # xcb_platform_plugin — the path of Qt's X11 platform plugin, the one the
 # program would load.
 xcb_platform_plugin() {
     local core plugin
-    core=$(ldd "$PROGRAM" | sed -n 's/.*libQt6Core\.so\.6 => \([^ ]*\).*/\1/p')
+    core=$(qt_core)
     plugin=$(dirname "$core")/qt6/plugins/platforms/libqxcb.so
     [[ -f $plugin ]] || fail "no X11 platform plugin beside $core"
     echo "$plugin"

@@ -91,6 +91,17 @@ wl_key() {
     echo "$1" >"$COMPOSITOR_KEYS"
 }
 
+# wl_reference_picture — what the picture checks compare the window with:
+# REFERENCE, libjpeg's decode of the stored picture, PICTURE_SIZE, its size,
+# and PICTURE_AREA_LOGICAL, lib.sh's PICTURE_AREA in logical pixels (the
+# checks want PICTURE_AREA in device pixels, and the test sets it so).
+wl_reference_picture() {
+    PICTURE_AREA_LOGICAL=$PICTURE_AREA
+    REFERENCE=$TEST_TMP/reference.ppm
+    reference_decode "$SOURCE_DIR/resources/data/JpgImage_1.jpg" "$REFERENCE"
+    PICTURE_SIZE=$("$CONVERT" "$REFERENCE" -format '%wx%h' info:)
+}
+
 # The output's scale, as wl_set_scale last set it.
 WL_SCALE=1
 

@@ -44,8 +44,7 @@ fake_socket never-answers silent
 # reads it while it creates its Wayland platform, gives that platform up and
 # tries X's, which no DISPLAY names here. Each is a display that could not
 # be opened, the one thing both must say.
-qt_core=$(readlink -f "$(ldd "$PROGRAM" | sed -n 's/.*libQt6Core\.so\.6 => \([^ ]*\).*/\1/p')")
-if dpkg --compare-versions "${qt_core##*.so.}" lt 6.8; then
+if qt_older_than 6.8; then
     nonsense="cannot open the Wayland display not-a-compositor: the connection broke"
 else
     nonsense="cannot open the Wayland display not-a-compositor; no X display is set"

@@ -10,11 +10,7 @@ set -euo pipefail
 source "$(dirname "$0")/../lib.sh"
 source "$WINDOW_TESTS_DIR/wayland.sh"
 
-# lib.sh's picture area is in logical pixels; the checks want device pixels.
-readonly PICTURE_AREA_LOGICAL=$PICTURE_AREA
-REFERENCE=$TEST_TMP/reference.ppm
-reference_decode "$SOURCE_DIR/resources/data/JpgImage_1.jpg" "$REFERENCE"
-picture_size=$("$CONVERT" "$REFERENCE" -format '%wx%h' info:)
+wl_reference_picture
 
 #     press    scale
 cases=(
@@ -42,7 +38,7 @@ for case in "${cases[@]}"; do
 
     BACKGROUND=$(pixel "$TEST_TMP/$press-$scale.before.png" 0 0)
     PICTURE_AREA=$(device "$PICTURE_AREA_LOGICAL")
-    PICTURE="$picture_size+${PICTURE_AREA#*+}"
+    PICTURE="$PICTURE_SIZE+${PICTURE_AREA#*+}"
     expect_uniform "$TEST_TMP/$press-$scale.before.png" "$PICTURE_AREA" "$BACKGROUND" "$what: picture area before the press"
 
     case $press in
