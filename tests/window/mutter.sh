@@ -168,18 +168,27 @@ mt_find_window() {
 # of the surface (mt_find_window first), once the program has heard that
 # its pointer is there.
 mt_click_at() {
-    local surface=$1 x=$2 y=$3 from point
-    from=$(wc -l <"$PROGRAM_STDERR")
-    mt_point_at $((WINDOW_X + x)) $((WINDOW_Y + y))
-    # mutter may have placed the window anew since it was found: where the
-    # pointer came onto it says by how much.
-    if try_until "$LIMIT" _pointer_came_onto "$surface" "$from" && ! _pointer_at "$surface" "$x" "$y"; then
-        read -r _ point <<<"$(mt_pointer)"
-        WINDOW_X=$((WINDOW_X + x - ${point% *})) WINDOW_Y=$((WINDOW_Y + y - ${point#* }))
+    local surface=$1 x=$2 y=$3 from point attempt
+    for attempt in 1 2 3; do
+        from=$(wc -l <"$PROGRAM_STDERR")
         mt_point_at $((WINDOW_X + x)) $((WINDOW_Y + y))
-    fi
-    wait_until "$LIMIT" "pointer at ($x, $y) of wl_surface@$surface" _pointer_at "$surface" "$x" "$y"
-    mt_click
+        # mutter may have placed the window anew since it was found: where
+        # the pointer came onto it says by how much.
+        if try_until 10 _pointer_came_onto "$surface" "$from" && ! _pointer_at "$surface" "$x" "$y"; then
+            read -r _ point <<<"$(mt_pointer)"
+            WINDOW_X=$((WINDOW_X + x - ${point% *})) WINDOW_Y=$((WINDOW_Y + y - ${point#* }))
+            mt_point_at $((WINDOW_X + x)) $((WINDOW_Y + y))
+        fi
+        if try_until 10 _pointer_at "$surface" "$x" "$y"; then
+            mt_click
+            return 0
+        fi
+        # Seen once in some dozens of runs: the pointer ended beside the
+        # window, not on it. Where the window is, is found anew.
+        note "pointer not at ($x, $y) of wl_surface@$surface ($(mt_pointer)), try $attempt of 3"
+        mt_find_window "$surface"
+    done
+    fail "pointer at ($x, $y) of wl_surface@$surface: not there after 3 tries"
 }
 
 # _pointer_came_onto SURFACE LINE — the pointer entered SURFACE after the
