@@ -24,27 +24,15 @@ import sys
 import threading
 import time
 
+from started_program import parse, report, started
+
 TOPLEVEL = re.compile(r"-> xdg_surface@(\d+)\.get_toplevel\(")
 XDG_SURFACE = re.compile(r"-> xdg_wm_base@\d+\.get_xdg_surface\(new id xdg_surface@(\d+), wl_surface@(\d+)\)")
 REQUEST = re.compile(r"-> wl_surface@(\d+)\.(frame|attach|commit)\((?:new id wl_callback@(\d+))?")
 DONE = re.compile(r"^\[[ 0-9.]*\] wl_callback@(\d+)\.done\(")
 
 
-def usage():
-    sys.exit("usage: mutter_map_wait.py [--settle MS] -- PROGRAM [ARGUMENT...]")
-
-
-def parse(argv):
-    settle, i = 1000, 1
-    while i < len(argv) and argv[i] != "--":
-        if i + 1 >= len(argv) or argv[i] != "--settle":
-            usage()
-        settle = int(argv[i + 1])
-        i += 2
-    command = argv[i + 1:]
-    if not command:
-        usage()
-    return settle, command
+USAGE = "mutter_map_wait.py [--settle MS] -- PROGRAM [ARGUMENT...]"
 
 
 class FirstFrame:
@@ -79,46 +67,25 @@ class FirstFrame:
             self.drawn.set()
 
 
-def resident_kib(pid):
-    with open(f"/proc/{pid}/status") as status:
-        for line in status:
-            if line.startswith("VmRSS:"):
-                return int(line.split()[1])
-    return -1
-
-
 def main():
-    settle_ms, command = parse(sys.argv)
+    options, command = parse(sys.argv, USAGE, {"settle": (int, 1000)})
     frame = FirstFrame()
-    started = time.monotonic()
-    child = subprocess.Popen(command, env=dict(os.environ, WAYLAND_DEBUG="client"), stdout=subprocess.DEVNULL,
-                             stderr=subprocess.PIPE)
+    started_at = time.monotonic()
+    with started(command, env=dict(os.environ, WAYLAND_DEBUG="client"), stdout=subprocess.DEVNULL,
+                 stderr=subprocess.PIPE) as child:
+        def follow():
+            # Read to the end, so that the program never waits on a full pipe.
+            for raw in child.stderr:
+                frame.line(raw.decode(errors="replace"), time.monotonic())
+            frame.drawn.set()
 
-    def follow():
-        # Read to the end, so that the program never waits on a full pipe.
-        for raw in child.stderr:
-            frame.line(raw.decode(errors="replace"), time.monotonic())
-        frame.drawn.set()
-
-    reader = threading.Thread(target=follow, daemon=True)
-    reader.start()
-    try:
+        threading.Thread(target=follow, daemon=True).start()
         frame.drawn.wait(30)
         if frame.drawn_at is None:
             sys.exit(f"mutter_map_wait: {command[0]} showed no frame"
                      + ("" if frame.committed_at is None else " that the compositor drew"))
-        fields = [f"map_ms={(frame.committed_at - started) * 1e3:.3f}",
-                  f"paint_ms={(frame.drawn_at - started) * 1e3:.3f}"]
-        time.sleep(settle_ms / 1e3)
-        fields.append(f"rss_started_kib={resident_kib(child.pid)}")
-        print(" ".join(fields), flush=True)
-    finally:
-        child.terminate()
-        try:
-            child.wait(5)
-        except subprocess.TimeoutExpired:
-            child.kill()
-            child.wait()
+        report(child, [f"map_ms={(frame.committed_at - started_at) * 1e3:.3f}",
+                       f"paint_ms={(frame.drawn_at - started_at) * 1e3:.3f}"], options["settle"])
 
 
 if __name__ == "__main__":

@@ -23,31 +23,14 @@ import subprocess
 import sys
 import time
 
+from started_program import parse, report, started
+
 MAGIC = b"i3-ipc"
 SUBSCRIBE = 2
 WINDOW_EVENT = 0x80000003
 
 
-def usage():
-    sys.exit("usage: wayland_map_wait.py [--settle MS] [--painted X,Y,W,H] -- PROGRAM [ARGUMENT...]")
-
-
-def parse(argv):
-    settle, painted, i = 1000, None, 1
-    while i < len(argv) and argv[i] != "--":
-        if i + 1 >= len(argv):
-            usage()
-        if argv[i] == "--settle":
-            settle = int(argv[i + 1])
-        elif argv[i] == "--painted":
-            painted = [int(v) for v in argv[i + 1].split(",")]
-        else:
-            usage()
-        i += 2
-    command = argv[i + 1:]
-    if not command:
-        usage()
-    return settle, painted, command
+USAGE = "wayland_map_wait.py [--settle MS] [--painted X,Y,W,H] -- PROGRAM [ARGUMENT...]"
 
 
 class Ipc:
@@ -85,14 +68,6 @@ class Ipc:
             self.buffer += chunk
 
 
-def resident_kib(pid):
-    with open(f"/proc/{pid}/status") as status:
-        for line in status:
-            if line.startswith("VmRSS:"):
-                return int(line.split()[1])
-    return -1
-
-
 def content_origin(pid):
     """Where the process's window shows its content on the output."""
     tree = json.loads(subprocess.run(["swaymsg", "-t", "get_tree", "-r"], capture_output=True, check=True).stdout)
@@ -121,38 +96,29 @@ def painted(rect, area):
 
 
 def main():
-    settle_ms, area, command = parse(sys.argv)
+    options, command = parse(sys.argv, USAGE, {"settle": (int, 1000),
+                                               "painted": (lambda v: [int(n) for n in v.split(",")], None)})
     ipc = Ipc(os.environ["SWAYSOCK"])
-    started = time.monotonic()
-    child = subprocess.Popen(command)
-    try:
+    started_at = time.monotonic()
+    with started(command) as child:
         mapped_at = None
-        while mapped_at is None and time.monotonic() - started < 30 and child.poll() is None:
+        while mapped_at is None and time.monotonic() - started_at < 30 and child.poll() is None:
             kind, event = ipc.receive(0.1)
             if kind == WINDOW_EVENT and event.get("change") == "new" and event["container"].get("pid") == child.pid:
                 mapped_at = time.monotonic()
         if mapped_at is None:
             sys.exit(f"wayland_map_wait: {command[0]} showed no window")
-        fields = [f"map_ms={(mapped_at - started) * 1e3:.3f}"]
-        if area:
+        fields = [f"map_ms={(mapped_at - started_at) * 1e3:.3f}"]
+        if options["painted"]:
             # Where sway placed the window: the event comes before the placing.
             rect = content_origin(child.pid)
             painted_at = None
-            while painted_at is None and time.monotonic() - started < 30 and child.poll() is None:
+            while painted_at is None and time.monotonic() - started_at < 30 and child.poll() is None:
                 look = time.monotonic()
-                if painted(rect, area):
+                if painted(rect, options["painted"]):
                     painted_at = look
-            fields.append(f"paint_ms={(painted_at - started) * 1e3:.3f}" if painted_at else "paint_ms=none")
-        time.sleep(settle_ms / 1e3)
-        fields.append(f"rss_started_kib={resident_kib(child.pid)}")
-        print(" ".join(fields), flush=True)
-    finally:
-        child.terminate()
-        try:
-            child.wait(5)
-        except subprocess.TimeoutExpired:
-            child.kill()
-            child.wait()
+            fields.append(f"paint_ms={(painted_at - started_at) * 1e3:.3f}" if painted_at else "paint_ms=none")
+        report(child, fields, options["settle"])
 
 
 if __name__ == "__main__":
