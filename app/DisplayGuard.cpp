@@ -3,25 +3,20 @@
 #include "app/DisplayConnection.h"
 #include "app/DisplayNames.h"
 #include "app/FailureLine.h"
+#include "app/PlatformPlugins.h"
 #include "app/WaylandDecorations.h"
 #include "app/WindowSystem.h"
 
-#include <QDir>
 #include <QEvent>
 #include <QGuiApplication>
-#include <QJsonArray>
-#include <QJsonObject>
-#include <QLibrary>
 #include <QLoggingCategory>
 #include <QOpenGLContext>
-#include <QPluginLoader>
 #include <QWindow>
 
 #include <atomic>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
-#include <dlfcn.h>
 #include <mutex>
 #include <unistd.h>
 #include <vector>
@@ -57,7 +52,7 @@ struct Watch {
     std::atomic<bool> loadingBufferIntegration { false };
     QString speaker;
     DisplayEnvironment environment;
-    QString defaultPlatform;
+    PlatformPlugins plugins { {} };
     std::vector<HeldMessage> held;
     Stage stage { Stage::Connecting };
     QString platformInUse;
@@ -90,62 +85,6 @@ bool withoutOpenGL()
         return false;
     qputenv("QT_WAYLAND_CLIENT_BUFFER_INTEGRATION", "none");
     return true;
-}
-
-// The plugin file of a platform, where Qt's loader looks: the directory
-// QT_QPA_PLATFORM_PLUGIN_PATH names, then "platforms" in each library path.
-QString pluginFile(const QString& platform)
-{
-    QStringList directories = QCoreApplication::libraryPaths();
-    for (QString& directory : directories)
-        directory += QLatin1String("/platforms");
-    if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM_PLUGIN_PATH"))
-        directories.prepend(qEnvironmentVariable("QT_QPA_PLATFORM_PLUGIN_PATH"));
-    for (const QString& directory : directories) {
-        for (const QFileInfo& file : QDir(directory).entryInfoList(QDir::Files)) {
-            const QJsonObject data = QPluginLoader(file.absoluteFilePath()).metaData();
-            if (!data.value(QLatin1String("IID")).toString().contains(QLatin1String("QPlatformIntegrationFactoryInterface")))
-                continue;
-            for (const QJsonValue key : data.value(QLatin1String("MetaData")).toObject().value(QLatin1String("Keys")).toArray()) {
-                if (key.toString().compare(platform, Qt::CaseInsensitive) == 0)
-                    return file.absoluteFilePath();
-            }
-        }
-    }
-    return {};
-}
-
-// What each platform Qt tried came to, as its plugin loader tells: called
-// once Qt has given up on all of them, so each was tried.
-std::vector<PlatformAttempt> attemptsMade()
-{
-    std::vector<PlatformAttempt> attempts;
-    for (const QString& platform : PlatformsToTry(watch->environment, watch->defaultPlatform)) {
-        const QString file = pluginFile(platform);
-        // A library, not a plugin: a plugin loader that failed once answers
-        // "Unknown error" from then on.
-        QLibrary library(file);
-        if (file.isEmpty())
-            attempts.push_back({ platform, PlatformAttempt::Outcome::NotInstalled, {} });
-        else if (!library.load())
-            attempts.push_back({ platform, PlatformAttempt::Outcome::NotLoaded, library.errorString() });
-        else
-            attempts.push_back({ platform, PlatformAttempt::Outcome::NotStarted, {} });
-    }
-    return attempts;
-}
-
-// The platform Qt is connecting on: the last of its list whose plugin it has
-// loaded (it loads each only when it comes to it).
-QString platformBeingTried()
-{
-    const QStringList platforms = PlatformsToTry(watch->environment, watch->defaultPlatform);
-    for (auto platform = platforms.crbegin(); platform != platforms.crend(); ++platform) {
-        const QString file = pluginFile(*platform);
-        if (!file.isEmpty() && dlopen(QFile::encodeName(file).constData(), RTLD_LAZY | RTLD_NOLOAD))
-            return *platform;
-    }
-    return {};
 }
 
 // Whether a warning is Qt's plugin announcing that its connection has
@@ -214,12 +153,12 @@ void onMessage(QtMsgType type, const QMessageLogContext& context, const QString&
 {
     std::unique_lock lock(watch->mutex);
     if (type == QtFatalMsg && watch->stage == Stage::Connecting)
-        endWith(startupLine(NoPlatformStarted(watch->environment, attemptsMade())));
+        endWith(startupLine(NoPlatformStarted(watch->environment, watch->plugins.AttemptsMade())));
     if (announcesFailedConnection(type, text)) {
         const QString display = ConnectedDisplay(watch->platformInUse, watch->environment);
         if (watch->stage == Stage::Open)
             endWith(FailureLine(watch->speaker, QStringLiteral("lost the connection to %1").arg(display)));
-        const QString platform = watch->stage == Stage::Connecting ? platformBeingTried() : watch->platformInUse;
+        const QString platform = watch->stage == Stage::Connecting ? watch->plugins.BeingTried() : watch->platformInUse;
         endWith(startupLine(QStringLiteral("%1: the connection broke").arg(FailedPlatform(platform, watch->environment))));
     }
     if ((type == QtWarningMsg && isPlainMessage(context) && watch->plainWarningsOff) || reportsStaleRatio(type, text))
@@ -273,7 +212,7 @@ DisplayGuard::DisplayGuard(const QString& speaker)
     m_ownBufferIntegration = withoutOpenGL();
     watch->environment = DisplayEnvironment::Current();
     // Before a QGuiApplication exists, Qt names its default platform.
-    watch->defaultPlatform = QGuiApplication::platformName();
+    watch->plugins = PlatformPlugins(PlatformsToTry(watch->environment, QGuiApplication::platformName()));
     watch->previous = qInstallMessageHandler(onMessage);
     // Installing a filter runs it at once, before installFilter returns the
     // one it replaces: that one is asked for first (installing none puts
@@ -286,7 +225,7 @@ DisplayGuard::DisplayGuard(const QString& speaker)
         std::unique_lock lock(mutex);
         if (never.wait_for(lock, stop, std::chrono::seconds(connectionLimit), [] { return false; }) || stop.stop_requested())
             return;
-        const QString platform = platformBeingTried();
+        const QString platform = watch->plugins.BeingTried();
         const QString what = platform.isEmpty() ? QStringLiteral("no display answered") : FailedPlatform(platform, watch->environment);
         endWith(startupLine(QStringLiteral("%1: no answer within %2 s").arg(what).arg(connectionLimit)));
     });

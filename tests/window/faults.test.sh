@@ -7,9 +7,9 @@
 # nothing on standard error.
 #
 # The X server going away — killed outright or shut down — while the program
-# is idle or showing the dialog ends it promptly with one line on standard
-# error that names the lost connection, and a non-zero status of its own
-# choosing rather than a crash; never a hang. Those cases run on a private
+# is idle or showing the dialog ends it promptly with the program's one line
+# on standard error, "lost the connection to the X display :N", and status
+# 1, not Qt's own words or a crash; never a hang. Those cases run on a private
 # server, since run-in-xvfb's must outlive the test.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
@@ -71,19 +71,9 @@ for case in "${cases[@]}"; do
     DISPLAY=$PRIVATE_DISPLAY
     enter "$state" "$executable"
     stop_private_server "$signal"
-    wait_for_exit "$PROGRAM_PID"
-    DISPLAY=$main_display
-    what="X server ended by SIG$signal while $state"
-    ((EXIT_STATUS != 0)) || fail "$what: exit status 0, expected a failure"
-    # 128 and above: killed by a signal, SIGPIPE or a crash.
-    ((EXIT_STATUS < 128)) || fail "$what: exit status $EXIT_STATUS, the program died of a signal; standard error:
-$(cat "$PROGRAM_STDERR")"
     # One line that says what happened, and nothing else (a sanitizer's
-    # report included).
-    if [[ $(wc -l <"$PROGRAM_STDERR") != 1 ]] || ! grep -Eiq 'X11|X server|display' "$PROGRAM_STDERR"; then
-        fail "$what: standard error is not one line saying the connection to the X server is lost:
-$(cat "$PROGRAM_STDERR")"
-    fi
-    note "$what: exit status $EXIT_STATUS, \"$(cat "$PROGRAM_STDERR")\""
+    # report included); status 1, not a signal's or Qt's own.
+    expect_refusal "X server ended by SIG$signal while $state" "lost the connection to the X display $PRIVATE_DISPLAY"
+    DISPLAY=$main_display
 done
 note "passed"
