@@ -4,6 +4,7 @@
 #include "app/DisplayNames.h"
 #include "app/FailureLine.h"
 #include "app/PlatformPlugins.h"
+#include "app/QtNoise.h"
 #include "app/WaylandDecorations.h"
 #include "app/WindowSystem.h"
 
@@ -104,18 +105,6 @@ bool announcesFailedConnection(QtMsgType type, [[maybe_unused]] const QString& t
 #endif
 }
 
-// Qt 6.7 and later check, at each repaint, that a window's cached device
-// pixel ratio is still the screen's, and warn when it was not: at a
-// compositor's fractional scale (Qt 6.8.2 under sway 1.10 at 1.25 and 1.5)
-// that is Qt's own bookkeeping, nothing a user did, and the picture is drawn
-// exact all the same. A plain qWarning, in the category of all of Qt's plain
-// warnings: it can only be told by its words, and only it is kept back.
-bool reportsStaleRatio(QtMsgType type, const QString& text)
-{
-    return QT_VERSION >= QT_VERSION_CHECK(6, 7, 0) && type == QtWarningMsg
-        && text.startsWith(QLatin1String("The cached device pixel ratio value was stale"));
-}
-
 bool isPlainMessage(const QMessageLogContext& context)
 {
     return !context.category || std::strcmp(context.category, "default") == 0;
@@ -161,7 +150,7 @@ void onMessage(QtMsgType type, const QMessageLogContext& context, const QString&
         const QString platform = watch->stage == Stage::Connecting ? watch->plugins.BeingTried() : watch->platformInUse;
         endWith(startupLine(QStringLiteral("%1: the connection broke").arg(FailedPlatform(platform, watch->environment))));
     }
-    if ((type == QtWarningMsg && isPlainMessage(context) && watch->plainWarningsOff) || reportsStaleRatio(type, text))
+    if ((type == QtWarningMsg && isPlainMessage(context) && watch->plainWarningsOff) || IsQtNoise(type, context, text))
         return;
     // Qt 6.4's Wayland plugin warns that it found no client buffer integration
     // "none", which is what the program asked for.

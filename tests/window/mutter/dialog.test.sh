@@ -74,12 +74,10 @@ note "modal: a click on $under showed no second dialog"
 
 kill -TERM "$PROGRAM_PID"
 expect_exit "$PROGRAM_PID" 0
-# Beside libwayland's protocol log, nothing but, with Qt 6.8 on mutter 48,
-# Qt's own note that the compositor took the text-input focus from a surface
-# already gone (the closed dialog's): Qt's diagnostic of the compositor, not
-# the program's.
-others=$(grep -v -e '^\[ *[0-9.]*\] ' -e '^qt\.qpa\.wayland\.textinput: .* Got leave event for surface 0x0 ' \
-    "$PROGRAM_STDERR" || true)
+# Beside libwayland's protocol log, nothing: with Qt 6.8 on mutter 48 that
+# includes Qt's note, as the dialog closes, that the compositor took the
+# text-input focus from a surface already gone.
+others=$(grep -v -e '^\[ *[0-9.]*\] ' "$PROGRAM_STDERR" || true)
 [[ -z $others ]] || fail "the program wrote to standard error:
 $others"
 note "passed"
