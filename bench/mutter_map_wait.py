@@ -30,6 +30,15 @@ TOPLEVEL = re.compile(r"-> xdg_surface@(\d+)\.get_toplevel\(")
 XDG_SURFACE = re.compile(r"-> xdg_wm_base@\d+\.get_xdg_surface\(new id xdg_surface@(\d+), wl_surface@(\d+)\)")
 REQUEST = re.compile(r"-> wl_surface@(\d+)\.(frame|attach|commit)\((?:new id wl_callback@(\d+))?")
 DONE = re.compile(r"^\[[ 0-9.]*\] wl_callback@(\d+)\.done\(")
+QUEUE = re.compile(r"^(\[[ 0-9.]+\]) \{[^}]*\} ")
+OBJECT = re.compile(r"([a-z][a-z0-9_]*)#(\d+)")
+
+
+def as_before_1_23(text):
+    """A line of the log as libwayland up to 1.22 (Debian 12) writes it: 1.23
+    (Debian 13) names the event queue after the time stamp and writes an
+    object as interface#id, not interface@id."""
+    return OBJECT.sub(r"\1@\2", QUEUE.sub(r"\1 ", text))
 
 
 USAGE = "mutter_map_wait.py [--settle MS] -- PROGRAM [ARGUMENT...]"
@@ -76,7 +85,7 @@ def main():
         def follow():
             # Read to the end, so that the program never waits on a full pipe.
             for raw in child.stderr:
-                frame.line(raw.decode(errors="replace"), time.monotonic())
+                frame.line(as_before_1_23(raw.decode(errors="replace")), time.monotonic())
             frame.drawn.set()
 
         threading.Thread(target=follow, daemon=True).start()

@@ -6,6 +6,9 @@
 # window, and given the keyboard focus. Closed with Enter, it gives the focus
 # back to the main window, and the next press shows it again. It is modal: a
 # click on the main window's button while it is up shows no second dialog.
+# Where Qt tells the compositor that the dialog is modal (xdg-dialog, Qt 6.8
+# on mutter 48), mutter puts it over the main window, and it is found there;
+# Qt 6.4 names only its parent, and mutter 43 places it as any new window.
 # SIGTERM then ends the program with status 0.
 set -euo pipefail
 source "$(dirname "$0")/../lib.sh"
@@ -29,6 +32,27 @@ left=$(((form_width - client_width) / 2))
 top=$((form_height - client_height - left))
 button=($((left + BUTTON_CENTRE[0])) $((top + BUTTON_CENTRE[1])))
 
+# over_main_window — some point of the main window shows the dialog, and
+# the dialog, reckoned from where the pointer met it, lies wholly inside the
+# main window: DIALOG_X and DIALOG_Y are its corner there. The points are
+# closer together than the dialog is wide and high.
+over_main_window() {
+    local x y point
+    IFS='x+' read -r dialog_width dialog_height _ <<<"$(mt_geometry "$dialog")"
+    for ((y = 10; y < form_height; y += dialog_height * 2 / 3)); do
+        for ((x = 10; x < form_width; x += dialog_width * 2 / 3)); do
+            mt_point_at $((WINDOW_X + x)) $((WINDOW_Y + y))
+            try_until 1 _pointer_on "$dialog_surface" || continue
+            read -r _ point <<<"$(mt_pointer)"
+            DIALOG_X=$((x - ${point% *})) DIALOG_Y=$((y - ${point#* }))
+            ((DIALOG_X >= 0 && DIALOG_Y >= 0 && DIALOG_X + dialog_width <= form_width &&
+                DIALOG_Y + dialog_height <= form_height))
+            return
+        done
+    done
+    return 1
+}
+
 round=0
 for press in Return pointer; do
     round=$((round + 1))
@@ -47,6 +71,12 @@ for press in Return pointer; do
         fail "$press: the dialog's buffer ($(mt_buffer_size "$dialog_surface")) is not its window geometry ($geometry)"
     mt_wait_keyboard_focus "$dialog_surface"
     note "$press: the dialog ($geometry), the main window's child, has the focus"
+    if _log | grep -q -- "-> xdg_dialog_v1@[0-9]*\.set_modal()\$"; then
+        over_main_window || fail "$press: the modal dialog is not over the main window"
+        note "$press: the modal dialog lies over the main window, its top-left corner at ($DIALOG_X, $DIALOG_Y) of it"
+    elif ((round == 1)); then
+        note "$press: this Qt tells the compositor only the dialog's parent, not that it is modal; mutter places it as it places any window"
+    fi
     ((round == 1)) || break
     from=$(($(wc -l <"$PROGRAM_STDERR") + 1))
     mt_key Return
