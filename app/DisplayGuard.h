@@ -7,14 +7,15 @@
 // Guards the program's start on a display, from before the QApplication is
 // made until the program ends. Where no window can be shown it says so in
 // the program's own words, one line on standard error, and exits with 1; it
-// decides that from what Qt does, never from the wording of Qt's messages:
+// decides that from what Qt does, not from the wording of Qt's messages (one
+// exception, below):
 //
 // - Qt fails to create any platform: its fatal message, caught to name what
 //   was tried instead of Qt's abort (134) and its advice to reinstall. What
-//   each attempt came to is asked of Qt's plugin loader: a plugin that is not
-//   installed, one that cannot be loaded (with the loader's reason, such as a
-//   missing libxcb-cursor.so.0), or one that loaded and could not open its
-//   display.
+//   each attempt came to is asked of Qt's plugin loader (PlatformPlugins): a
+//   plugin that is not installed, one that cannot be loaded (with the
+//   loader's reason, such as a missing libxcb-cursor.so.0), or one that
+//   loaded and could not open its display.
 // - Qt does not come back from connecting: a socket that accepts and never
 //   answers holds it in its first round trip for ever. A bound ends that.
 // - The connection breaks before the first window of the program is exposed
@@ -31,7 +32,8 @@
 // Qt 6.4 hands out no Wayland connection, and there the guard reads Qt's
 // one sentence for it: the only words of Qt's that it reads.
 //
-// The platform in use is Qt's own answer (CurrentWindowSystem). One per
+// The platform in use is Qt's own answer (CurrentWindowSystem). Qt's notes
+// on its own bookkeeping (QtNoise) are kept from standard error. One per
 // process: made in main before the QApplication, kept to the end.
 class DisplayGuard {
 public:
