@@ -102,6 +102,36 @@ wl_reference_picture() {
     PICTURE_SIZE=$("$CONVERT" "$REFERENCE" -format '%wx%h' info:)
 }
 
+# wl_start_form WHAT — starts the program and waits for its main window,
+# focused, of the stored layout's size in logical pixels; FORM is its ID.
+wl_start_form() {
+    start_program "$PROGRAM"
+    FORM=$(wl_wait_for_window "$PROGRAM_PID" Form1)
+    wl_wait_focused "$FORM"
+    wl_window "$FORM"
+    [[ ${WL_WIDTH}x$WL_HEIGHT == "$CLIENT_SIZE" ]] ||
+        fail "$1: window of ${WL_WIDTH}x$WL_HEIGHT logical pixels, expected $CLIENT_SIZE"
+}
+
+# wl_expect_blank_area SHOT WHAT — from SHOT, the window's first paint:
+# BACKGROUND, PICTURE_AREA and PICTURE in device pixels (device), for the
+# picture checks; the picture area shows the background alone.
+wl_expect_blank_area() {
+    BACKGROUND=$(pixel "$1" 0 0)
+    PICTURE_AREA=$(device "$PICTURE_AREA_LOGICAL")
+    PICTURE="$PICTURE_SIZE+${PICTURE_AREA#*+}"
+    expect_uniform "$1" "$PICTURE_AREA" "$BACKGROUND" "$2: picture area before the press"
+}
+
+# wl_expect_quiet_end WHAT — SIGTERM ends the program with status 0 and
+# nothing on standard error.
+wl_expect_quiet_end() {
+    kill -TERM "$PROGRAM_PID"
+    expect_exit "$PROGRAM_PID" 0
+    [[ ! -s $PROGRAM_STDERR ]] || fail "$1: the program wrote to standard error:
+$(cat "$PROGRAM_STDERR")"
+}
+
 # The output's scale, as wl_set_scale last set it.
 WL_SCALE=1
 

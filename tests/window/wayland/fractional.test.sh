@@ -66,34 +66,23 @@ for scale in 1.25 1.5; do
     # 1024x768 logical pixels, as at the other scales
     WL_SCALE=$scale
     swaymsg -q output HEADLESS-1 mode "$(on_device 1024)x$(on_device 768)" scale "$scale" scale_filter nearest
-    start_program "$PROGRAM"
-    form=$(wl_wait_for_window "$PROGRAM_PID" Form1)
-    wl_wait_focused "$form"
-    wl_window "$form"
-    [[ ${WL_WIDTH}x$WL_HEIGHT == "$CLIENT_SIZE" ]] ||
-        fail "$what: window of ${WL_WIDTH}x$WL_HEIGHT logical pixels, expected $CLIENT_SIZE"
-    put_on_device_grid "$form"
+    wl_start_form "$what"
+    put_on_device_grid "$FORM"
 
-    wait_painted "$form" "$TEST_TMP/$scale.before.png" "$(device "$BUTTON")"
-    BACKGROUND=$(pixel "$TEST_TMP/$scale.before.png" 0 0)
-    PICTURE_AREA=$(device "$PICTURE_AREA_LOGICAL")
-    PICTURE="$PICTURE_SIZE+${PICTURE_AREA#*+}"
-    expect_uniform "$TEST_TMP/$scale.before.png" "$PICTURE_AREA" "$BACKGROUND" "$what: picture area before the press"
+    wait_painted "$FORM" "$TEST_TMP/$scale.before.png" "$(device "$BUTTON")"
+    wl_expect_blank_area "$TEST_TMP/$scale.before.png" "$what"
 
-    wl_click_button "$form"
+    wl_click_button "$FORM"
     if [[ $draws_fractional == yes ]]; then
-        expect_picture "$form" "$scale" "$what"
+        expect_picture "$FORM" "$scale" "$what"
         shown="picture at $PICTURE identical to the reference decode"
     else
-        _picture_shown() { screenshot "$form" "$TEST_TMP/$scale.png" && (($(colours "$TEST_TMP/$scale.png" "$PICTURE") > 1000)); }
+        _picture_shown() { screenshot "$FORM" "$TEST_TMP/$scale.png" && (($(colours "$TEST_TMP/$scale.png" "$PICTURE") > 1000)); }
         wait_until "$LIMIT" "$what: the picture after the press" _picture_shown
         shown="a picture shown, resampled by the compositor (this Qt draws at whole scales only)"
     fi
 
-    kill -TERM "$PROGRAM_PID"
-    expect_exit "$PROGRAM_PID" 0
-    [[ ! -s $PROGRAM_STDERR ]] || fail "$what: the program wrote to standard error:
-$(cat "$PROGRAM_STDERR")"
+    wl_expect_quiet_end "$what"
     note "$what: $shown; nothing on standard error; SIGTERM, status 0"
 done
 swaymsg -q output HEADLESS-1 scale_filter smart

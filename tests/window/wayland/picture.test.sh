@@ -25,32 +25,20 @@ for case in "${cases[@]}"; do
     read -r press scale <<<"$case"
     what="$press at scale $scale"
     wl_set_scale "$scale"
-    start_program "$PROGRAM"
-    form=$(wl_wait_for_window "$PROGRAM_PID" Form1)
-    wl_wait_focused "$form"
-    wl_window "$form"
-    [[ ${WL_WIDTH}x$WL_HEIGHT == "$CLIENT_SIZE" ]] ||
-        fail "$what: window of ${WL_WIDTH}x$WL_HEIGHT logical pixels, expected $CLIENT_SIZE"
-    wait_painted "$form" "$TEST_TMP/$press-$scale.before.png" "$(device "$BUTTON")"
+    wl_start_form "$what"
+    wait_painted "$FORM" "$TEST_TMP/$press-$scale.before.png" "$(device "$BUTTON")"
     size=$("$CONVERT" "$TEST_TMP/$press-$scale.before.png" -format '%wx%h' info:)
     [[ $size == "$(device "$CLIENT_SIZE+0+0" | cut -d+ -f1)" ]] ||
         fail "$what: the window shows $size device pixels, the output is not at scale $scale"
-
-    BACKGROUND=$(pixel "$TEST_TMP/$press-$scale.before.png" 0 0)
-    PICTURE_AREA=$(device "$PICTURE_AREA_LOGICAL")
-    PICTURE="$PICTURE_SIZE+${PICTURE_AREA#*+}"
-    expect_uniform "$TEST_TMP/$press-$scale.before.png" "$PICTURE_AREA" "$BACKGROUND" "$what: picture area before the press"
+    wl_expect_blank_area "$TEST_TMP/$press-$scale.before.png" "$what"
 
     case $press in
-    pointer) wl_click_button "$form" ;;
+    pointer) wl_click_button "$FORM" ;;
     *) wl_key "$press" ;;
     esac
-    expect_picture "$form" "$press-$scale" "$what"
+    expect_picture "$FORM" "$press-$scale" "$what"
 
-    kill -TERM "$PROGRAM_PID"
-    expect_exit "$PROGRAM_PID" 0
-    [[ ! -s $PROGRAM_STDERR ]] || fail "$what: the program wrote to standard error:
-$(cat "$PROGRAM_STDERR")"
+    wl_expect_quiet_end "$what"
     note "$what: picture at $PICTURE identical to the reference decode; SIGTERM, status 0"
 done
 wl_set_scale 1
