@@ -5,16 +5,21 @@
 #include <QGuiApplication>
 #include <QtGui/qguiapplication_platform.h>
 
+#include <dlfcn.h>
 #include <wayland-client.h>
-#include <xcb/xcb.h>
 
 DisplayConnection DisplayConnection::OfApplication()
 {
     DisplayConnection connection;
     switch (CurrentWindowSystem()) {
     case WindowSystem::X11:
-        if (const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
+        // libxcb came with Qt's X11 plugin: the program links nothing of X11,
+        // so that a start on Wayland loads none of it.
+        if (const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) {
             connection.m_x11 = x11->connection();
+            connection.m_x11HasError = reinterpret_cast<int (*)(xcb_connection_t*)>(
+                dlsym(RTLD_DEFAULT, "xcb_connection_has_error"));
+        }
         break;
     case WindowSystem::Wayland:
 #if defined(QT_FEATURE_wayland) && QT_FEATURE_wayland == 1 // Qt 6.5 on
@@ -30,13 +35,13 @@ DisplayConnection DisplayConnection::OfApplication()
 
 bool DisplayConnection::Known() const
 {
-    return m_x11 || m_wayland;
+    return (m_x11 && m_x11HasError) || m_wayland;
 }
 
 bool DisplayConnection::Failed() const
 {
-    if (m_x11)
-        return xcb_connection_has_error(m_x11) != 0;
+    if (m_x11 && m_x11HasError)
+        return m_x11HasError(m_x11) != 0;
     if (m_wayland)
         return wl_display_get_error(m_wayland) != 0;
     return false;

@@ -24,5 +24,6 @@ public:
 
 private:
     xcb_connection_t* m_x11 { nullptr };
+    int (*m_x11HasError)(xcb_connection_t*) { nullptr };
     wl_display* m_wayland { nullptr };
 };
