@@ -37,7 +37,7 @@ button=($((left + BUTTON_CENTRE[0])) $((top + BUTTON_CENTRE[1])))
 # main window: DIALOG_X and DIALOG_Y are its corner there. The points are
 # closer together than the dialog is wide and high.
 over_main_window() {
-    local x y point
+    local x y point dialog_width dialog_height
     IFS='x+' read -r dialog_width dialog_height _ <<<"$(mt_geometry "$dialog")"
     for ((y = 10; y < form_height; y += dialog_height * 2 / 3)); do
         for ((x = 10; x < form_width; x += dialog_width * 2 / 3)); do
