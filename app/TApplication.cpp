@@ -140,7 +140,10 @@ void TApplication::showErrorDialog(const QString& caption, const QString& text)
         owner = m_mainForm.get();
     const std::unique_ptr<QMessageBox> box = MakeErrorDialog(caption, text, owner);
     // Application-modal: every other window of the program is disabled while
-    // the box is up and enabled again when it closes.
+    // the box is up and enabled again when it closes. Shown before its loop
+    // runs, so that the compositor hears it is modal before its first picture.
+    box->show();
+    m_modalOnCompositor.Announce(*box);
     box->exec();
     // Wayland lets the compositor alone move the activation (Qt warns at
     // every request), and the compositor gives it back to the owner when its

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ModalOnCompositor.h"
 #include "ui/TForm.h"
 
 #include <QIcon>
@@ -74,6 +75,7 @@ private:
     const TerminationSignals* m_terminationSignals { nullptr };
     std::unique_ptr<QSocketNotifier> m_terminationNotifier;
     ErrorPresenter m_presenter;
+    ModalOnCompositor m_modalOnCompositor;
 };
 
 // The one application object, as every part of the program reaches it.

@@ -1,5 +1,8 @@
 #include "app/WaylandDecorations.h"
 
+#include "app/WaylandOwned.h"
+#include "app/WaylandWait.h"
+
 #include <QByteArray>
 #include <QVersionNumber>
 #include <QtGlobal>
@@ -8,37 +11,24 @@
 #include <xdg-decoration-unstable-v1-client-protocol.h>
 #include <xdg-shell-client-protocol.h>
 
-#include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <memory>
-#include <poll.h>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Each Wayland object is released with the request or call its interface
-// has for that, and all of them before the connection itself.
-template <typename T, void (*Release)(T*)>
-struct Releaser {
-    void operator()(T* object) const { Release(object); }
-};
-template <typename T, void (*Release)(T*)>
-using Owned = std::unique_ptr<T, Releaser<T, Release>>;
-
 void releaseProxy(wl_compositor* compositor) { wl_proxy_destroy(reinterpret_cast<wl_proxy*>(compositor)); }
 
-using Display = Owned<wl_display, wl_display_disconnect>;
-using Registry = Owned<wl_registry, wl_registry_destroy>;
-using Callback = Owned<wl_callback, wl_callback_destroy>;
-using Compositor = Owned<wl_compositor, releaseProxy>;
-using Surface = Owned<wl_surface, wl_surface_destroy>;
-using WmBase = Owned<xdg_wm_base, xdg_wm_base_destroy>;
-using XdgSurface = Owned<xdg_surface, xdg_surface_destroy>;
-using Toplevel = Owned<xdg_toplevel, xdg_toplevel_destroy>;
-using DecorationManager = Owned<zxdg_decoration_manager_v1, zxdg_decoration_manager_v1_destroy>;
-using Decoration = Owned<zxdg_toplevel_decoration_v1, zxdg_toplevel_decoration_v1_destroy>;
+using Display = WaylandOwned<wl_display, wl_display_disconnect>;
+using Registry = WaylandOwned<wl_registry, wl_registry_destroy>;
+using Compositor = WaylandOwned<wl_compositor, releaseProxy>;
+using Surface = WaylandOwned<wl_surface, wl_surface_destroy>;
+using WmBase = WaylandOwned<xdg_wm_base, xdg_wm_base_destroy>;
+using XdgSurface = WaylandOwned<xdg_surface, xdg_surface_destroy>;
+using Toplevel = WaylandOwned<xdg_toplevel, xdg_toplevel_destroy>;
+using DecorationManager = WaylandOwned<zxdg_decoration_manager_v1, zxdg_decoration_manager_v1_destroy>;
+using Decoration = WaylandOwned<zxdg_toplevel_decoration_v1, zxdg_toplevel_decoration_v1_destroy>;
 
 // What the registry offers, by global name (0: not offered).
 struct Globals {
@@ -61,10 +51,6 @@ void onGlobal(void* data, wl_registry*, std::uint32_t name, const char* interfac
 void onGlobalRemoved(void*, wl_registry*, std::uint32_t) { }
 
 const wl_registry_listener registryListener { onGlobal, onGlobalRemoved };
-
-void onDone(void* data, wl_callback*, std::uint32_t) { *static_cast<bool*>(data) = true; }
-
-const wl_callback_listener callbackListener { onDone };
 
 // A compositor that pings and finds no answer may close the connection.
 void onPing(void*, xdg_wm_base* base, std::uint32_t serial) { xdg_wm_base_pong(base, serial); }
@@ -100,42 +86,6 @@ const xdg_toplevel_listener toplevelListener = [] {
     return listener;
 }();
 
-// Dispatches the compositor's events until `done` holds; false once the
-// connection fails or the deadline passes. wl_display_roundtrip would wait
-// for ever on a compositor that never answers.
-bool dispatchUntil(wl_display* display, const bool& done, Clock::time_point deadline)
-{
-    while (!done) {
-        while (wl_display_prepare_read(display) != 0) {
-            if (wl_display_dispatch_pending(display) < 0)
-                return false;
-            if (done)
-                return true;
-        }
-        if (wl_display_flush(display) < 0 && errno != EAGAIN) {
-            wl_display_cancel_read(display);
-            return false;
-        }
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        pollfd readable { wl_display_get_fd(display), POLLIN, 0 };
-        if (left <= 0 || poll(&readable, 1, static_cast<int>(left)) <= 0) {
-            wl_display_cancel_read(display);
-            return false;
-        }
-        if (wl_display_read_events(display) < 0 || wl_display_dispatch_pending(display) < 0)
-            return false;
-    }
-    return true;
-}
-
-bool roundtrip(wl_display* display, Clock::time_point deadline)
-{
-    bool done = false;
-    const Callback sync(wl_display_sync(display));
-    wl_callback_add_listener(sync.get(), &callbackListener, &done);
-    return dispatchUntil(display, done, deadline);
-}
-
 template <typename T>
 T* bind(wl_registry* registry, std::uint32_t name, const wl_interface& interface)
 {
@@ -153,7 +103,7 @@ bool CompositorDecoratesWindows(std::chrono::milliseconds limit)
     const Registry registry(wl_display_get_registry(display.get()));
     Globals globals;
     wl_registry_add_listener(registry.get(), &registryListener, &globals);
-    if (!roundtrip(display.get(), deadline) || !globals.decorationManager || !globals.wmBase || !globals.compositor)
+    if (!RoundTrip(display.get(), nullptr, deadline) || !globals.decorationManager || !globals.wmBase || !globals.compositor)
         return false;
 
     const Compositor compositor(bind<wl_compositor>(registry.get(), globals.compositor, wl_compositor_interface));
@@ -173,7 +123,7 @@ bool CompositorDecoratesWindows(std::chrono::milliseconds limit)
     zxdg_toplevel_decoration_v1_set_mode(decoration.get(), ZXDG_TOPLEVEL_DECORATION_V1_MODE_SERVER_SIDE);
     // A commit without a buffer asks for the first configure; nothing maps.
     wl_surface_commit(surface.get());
-    const bool answered = dispatchUntil(display.get(), answer.configured, deadline);
+    const bool answered = DispatchUntil(display.get(), nullptr, answer.configured, deadline);
     return answered && answer.mode == ZXDG_TOPLEVEL_DECORATION_V1_MODE_SERVER_SIDE;
 }
 

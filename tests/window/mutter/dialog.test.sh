@@ -6,9 +6,10 @@
 # window, and given the keyboard focus. Closed with Enter, it gives the focus
 # back to the main window, and the next press shows it again. It is modal: a
 # click on the main window's button while it is up shows no second dialog.
-# Where Qt tells the compositor that the dialog is modal (xdg-dialog, Qt 6.8
-# on mutter 48), mutter puts it over the main window, and it is found there;
-# Qt 6.4 names only its parent, and mutter 43 places it as any new window.
+# The compositor is told that the dialog is modal, before the dialog's first
+# buffer: by Qt itself where it speaks xdg-dialog (Qt 6.8 on mutter 48), by
+# the program through GTK's gtk_shell1 with Qt 6.4 (mutter 43); either way
+# mutter puts it over the main window, and it is found there.
 # SIGTERM then ends the program with status 0.
 set -euo pipefail
 source "$(dirname "$0")/../lib.sh"
@@ -31,6 +32,32 @@ IFS='x+' read -r client_width client_height _ <<<"$CLIENT_SIZE+"
 left=$(((form_width - client_width) / 2))
 top=$((form_height - client_height - left))
 button=($((left + BUTTON_CENTRE[0])) $((top + BUTTON_CENTRE[1])))
+
+# _told_modal TOPLEVEL SURFACE — prints how the program told the compositor
+# that the dialog is modal, before it first attached a buffer to SURFACE:
+# xdg_dialog_v1.set_modal for TOPLEVEL, or gtk_surface1.set_modal for
+# SURFACE. Ids are reused, so only the log since TOPLEVEL was made counts.
+_told_modal() {
+    _log | awk -v toplevel="$1" -v surface="$2" '
+        index($0, "get_toplevel(new id xdg_toplevel@" toplevel ")") {
+            made = 1; drawn = 0; told = ""; dialog = ""; delete gtk; next }
+        !made || drawn { next }
+        match($0, /get_xdg_dialog\(new id xdg_dialog_v1@[0-9]+, xdg_toplevel@[0-9]+\)/) {
+            split(substr($0, RSTART, RLENGTH), f, /[@,)]/)
+            if (f[4] == toplevel) dialog = f[2]
+        }
+        match($0, /get_gtk_surface\(new id gtk_surface1@[0-9]+, wl_surface@[0-9]+\)/) {
+            split(substr($0, RSTART, RLENGTH), f, /[@,)]/)
+            if (f[4] == surface) gtk[f[2]] = 1
+        }
+        dialog != "" && index($0, "-> xdg_dialog_v1@" dialog ".set_modal()") { told = "xdg_dialog_v1.set_modal" }
+        match($0, /-> gtk_surface1@[0-9]+\.set_modal\(\)/) {
+            split(substr($0, RSTART, RLENGTH), f, /[@.]/)
+            if (f[2] in gtk) told = "gtk_surface1.set_modal"
+        }
+        index($0, "-> wl_surface@" surface ".attach(wl_buffer@") { drawn = 1 }
+        END { if (told != "") print told }' | grep .
+}
 
 # over_main_window — some point of the main window shows the dialog, and
 # the dialog, reckoned from where the pointer met it, lies wholly inside the
@@ -71,12 +98,10 @@ for press in Return pointer; do
         fail "$press: the dialog's buffer ($(mt_buffer_size "$dialog_surface")) is not its window geometry ($geometry)"
     mt_wait_keyboard_focus "$dialog_surface"
     note "$press: the dialog ($geometry), the main window's child, has the focus"
-    if _log | grep -q -- "-> xdg_dialog_v1@[0-9]*\.set_modal()\$"; then
-        over_main_window || fail "$press: the modal dialog is not over the main window"
-        note "$press: the modal dialog lies over the main window, its top-left corner at ($DIALOG_X, $DIALOG_Y) of it"
-    elif ((round == 1)); then
-        note "$press: this Qt tells the compositor only the dialog's parent, not that it is modal; mutter places it as it places any window"
-    fi
+    told=$(_told_modal "$dialog" "$dialog_surface") ||
+        fail "$press: the compositor is not told that the dialog is modal before its first buffer"
+    over_main_window || fail "$press: the modal dialog ($told) is not over the main window"
+    note "$press: the modal dialog ($told) lies over the main window, its top-left corner at ($DIALOG_X, $DIALOG_Y) of it"
     ((round == 1)) || break
     from=$(($(wc -l <"$PROGRAM_STDERR") + 1))
     mt_key Return

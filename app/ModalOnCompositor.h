@@ -1,0 +1,32 @@
+#pragma once
+
+#include "app/GtkShell.h"
+
+#include <optional>
+
+class QWidget;
+
+// Tells the Wayland compositor that a modal dialog is one, where Qt does not.
+//
+// GNOME's mutter places a modal dialog over its parent, and any other new
+// window where there is room. Qt 6.8 says that a dialog is modal itself
+// (xdg-dialog, which mutter 48 reads); Qt 6.4 names only the dialog's
+// parent, and mutter 43 learns of modality only through GTK's gtk_shell1.
+// So, with Qt before 6.5, a dialog is announced there wherever the
+// compositor offers gtk_shell1 (whatever its name); with later Qt, on X11
+// and on compositors without it (sway), nothing is done.
+//
+// The compositor's gtk_shell1 is bound on the first dialog and kept: one
+// per application object, which goes before Qt's connection.
+class ModalOnCompositor {
+public:
+    // `dialog`, a modal window with a parent, has just been shown and has
+    // drawn nothing yet: Qt 6.4 makes its surface and toplevel as it shows
+    // it, and draws only once the event loop hands it the compositor's
+    // first configure.
+    void Announce(QWidget& dialog);
+
+private:
+    bool m_asked { false };
+    std::optional<GtkShell> m_shell;
+};
