@@ -1,4 +1,5 @@
 #include "app/GtkShell.h"
+#include "tests/app/WaylandServer.h"
 
 #include <gtest/gtest.h>
 #include <gtk-shell-server-protocol.h>
@@ -10,10 +11,8 @@
 #include <chrono>
 #include <cstdint>
 #include <list>
-#include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 using namespace std::chrono_literals;
@@ -33,29 +32,15 @@ public:
         EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
         m_clientEnd = ends[1];
         // The display's: it goes with the display.
-        wl_client_create(m_display.get(), ends[0]);
-        wl_global_create(m_display.get(), &wl_compositor_interface, 1, this, bindCompositor);
+        wl_client_create(m_server.Display(), ends[0]);
+        wl_global_create(m_server.Display(), &wl_compositor_interface, 1, this, bindCompositor);
         // Its own description of the shell says which version it offers at
         // most: mutter 43's is version 5.
         m_shellInterface.version = shellVersion;
         if (shellVersion > 0)
-            wl_global_create(m_display.get(), &m_shellInterface, shellVersion, this, bindShell);
+            wl_global_create(m_server.Display(), &m_shellInterface, shellVersion, this, bindShell);
         if (answering)
-            m_thread = std::jthread([this](std::stop_token stop) {
-                wl_event_loop* loop = wl_display_get_event_loop(m_display.get());
-                while (!stop.stop_requested()) {
-                    wl_event_loop_dispatch(loop, 20);
-                    wl_display_flush_clients(m_display.get());
-                }
-            });
-    }
-
-    ~FakeCompositor()
-    {
-        if (m_thread.joinable()) {
-            m_thread.request_stop();
-            m_thread.join();
-        }
+            m_server.Serve();
     }
 
     FakeCompositor(const FakeCompositor&) = delete;
@@ -138,17 +123,12 @@ private:
     static const struct gtk_shell1_interface shellImplementation;
     static const struct gtk_surface1_interface gtkSurfaceImplementation;
 
-    struct DisplayDestroyer {
-        void operator()(wl_display* display) const { wl_display_destroy(display); }
-    };
-
-    std::unique_ptr<wl_display, DisplayDestroyer> m_display { wl_display_create() };
     wl_interface m_shellInterface { gtk_shell1_interface };
     int m_clientEnd { -1 };
     std::list<GtkSurface> m_gtkSurfaces;
     mutable std::mutex m_mutex;
     std::vector<std::string> m_heard;
-    std::jthread m_thread;
+    WaylandServer m_server;
 };
 
 const struct wl_compositor_interface FakeCompositor::compositorImplementation = [] {
@@ -210,13 +190,13 @@ void PrintTo(const ShellCase& c, std::ostream* out)
     *out << c.name;
 }
 
-class Offered : public testing::TestWithParam<ShellCase> { };
+class ShellOffered : public testing::TestWithParam<ShellCase> { };
 
 // Bound at version 1 whatever the compositor offers: events of later
 // versions would break the connection. The surface is made modal, and the
 // compositor's events to the shell and the surface, read by the
 // connection's default queue as Qt's thread reads them, leave it whole.
-TEST_P(Offered, BoundAtVersionOneAndTheSurfaceMadeModal)
+TEST_P(ShellOffered, BindsVersionOneMakesModal)
 {
     const FakeCompositor compositor(GetParam().offeredVersion);
     const Client client(compositor);
@@ -237,7 +217,7 @@ TEST_P(Offered, BoundAtVersionOneAndTheSurfaceMadeModal)
             "get_gtk_surface " + surface, "set_modal " + surface }));
 }
 
-INSTANTIATE_TEST_SUITE_P(, Offered,
+INSTANTIATE_TEST_SUITE_P(, ShellOffered,
     testing::Values(ShellCase { "AtVersionOne", 1 },
         // mutter 43 offers version 5.
         ShellCase { "AtVersionFive", 5 }),

@@ -1,4 +1,5 @@
 #include "app/WaylandDecorations.h"
+#include "tests/app/WaylandServer.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -12,10 +13,8 @@
 #include <atomic>
 #include <chrono>
 #include <list>
-#include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 
 using namespace std::chrono_literals;
 
@@ -49,27 +48,13 @@ public:
     FakeCompositor(Decorations decorations, bool answering = true)
         : m_decorations(decorations)
     {
-        m_socket = wl_display_add_socket_auto(m_display.get());
-        wl_global_create(m_display.get(), &wl_compositor_interface, 1, this, bindCompositor);
-        wl_global_create(m_display.get(), &xdg_wm_base_interface, 1, this, bindWmBase);
+        m_socket = wl_display_add_socket_auto(m_server.Display());
+        wl_global_create(m_server.Display(), &wl_compositor_interface, 1, this, bindCompositor);
+        wl_global_create(m_server.Display(), &xdg_wm_base_interface, 1, this, bindWmBase);
         if (decorations != Decorations::NotOffered)
-            wl_global_create(m_display.get(), &zxdg_decoration_manager_v1_interface, 1, this, bindDecorationManager);
+            wl_global_create(m_server.Display(), &zxdg_decoration_manager_v1_interface, 1, this, bindDecorationManager);
         if (answering)
-            m_thread = std::jthread([this](std::stop_token stop) {
-                wl_event_loop* loop = wl_display_get_event_loop(m_display.get());
-                while (!stop.stop_requested()) {
-                    wl_event_loop_dispatch(loop, 20);
-                    wl_display_flush_clients(m_display.get());
-                }
-            });
-    }
-
-    ~FakeCompositor()
-    {
-        if (m_thread.joinable()) {
-            m_thread.request_stop();
-            m_thread.join();
-        }
+            m_server.Serve();
     }
 
     FakeCompositor(const FakeCompositor&) = delete;
@@ -118,7 +103,7 @@ private:
         wl_array_init(&states);
         xdg_toplevel_send_configure(window.toplevel, 0, 0, &states);
         wl_array_release(&states);
-        xdg_surface_send_configure(window.xdgSurface, wl_display_next_serial(self.m_display.get()));
+        xdg_surface_send_configure(window.xdgSurface, wl_display_next_serial(self.m_server.Display()));
     }
 
     static void getXdgSurface(wl_client* client, wl_resource*, std::uint32_t id, wl_resource* surface)
@@ -173,16 +158,11 @@ private:
     static const struct zxdg_decoration_manager_v1_interface decorationManagerImplementation;
     static const struct zxdg_toplevel_decoration_v1_interface decorationImplementation;
 
-    struct DisplayDestroyer {
-        void operator()(wl_display* display) const { wl_display_destroy(display); }
-    };
-
     Decorations m_decorations;
-    std::unique_ptr<wl_display, DisplayDestroyer> m_display { wl_display_create() };
     const char* m_socket {};
     std::list<Window> m_windows;
     std::atomic<int> m_modeAsked { -1 };
-    std::jthread m_thread;
+    WaylandServer m_server;
 };
 
 // Only what the probe asks for; any other request would find no handler.
