@@ -31,7 +31,7 @@ public:
         int ends[2] { -1, -1 };
         EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
         m_clientEnd = ends[1];
-        // The display's: it goes with the display.
+        // The server's: it goes with the server.
         wl_client_create(m_server.Display(), ends[0]);
         wl_global_create(m_server.Display(), &wl_compositor_interface, 1, this, bindCompositor);
         // Its own description of the shell says which version it offers at

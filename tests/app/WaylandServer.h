@@ -13,6 +13,16 @@
 class WaylandServer {
 public:
     WaylandServer() = default;
+    // Clients still connected are let go with the display: it does not
+    // destroy them itself.
+    ~WaylandServer()
+    {
+        if (m_thread.joinable()) {
+            m_thread.request_stop();
+            m_thread.join();
+        }
+        wl_display_destroy_clients(m_display.get());
+    }
     WaylandServer(const WaylandServer&) = delete;
     WaylandServer& operator=(const WaylandServer&) = delete;
 
@@ -35,6 +45,5 @@ private:
     };
 
     std::unique_ptr<wl_display, DisplayDestroyer> m_display { wl_display_create() };
-    // Declared after the display, to stop before it goes.
     std::jthread m_thread;
 };
