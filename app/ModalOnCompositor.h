@@ -14,7 +14,9 @@ class QWidget;
 // parent, and mutter 43 learns of modality only through GTK's gtk_shell1.
 // So, with Qt before 6.5, a dialog is announced there wherever the
 // compositor offers gtk_shell1 (whatever its name); with later Qt, on X11
-// and on compositors without it (sway), nothing is done.
+// and on compositors without it (sway), nothing is done. (Qt 6.5 to 6.7,
+// which the program is not built with on any supported system, are not
+// measured.)
 //
 // The compositor's gtk_shell1 is bound on the first dialog and kept: one
 // per application object, which goes before Qt's connection.
