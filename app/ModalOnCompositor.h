@@ -2,6 +2,8 @@
 
 #include "app/GtkShell.h"
 
+#include <QtGlobal>
+
 #include <optional>
 
 class QWidget;
@@ -29,6 +31,8 @@ public:
     void Announce(QWidget& dialog);
 
 private:
+#if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
     bool m_asked { false };
     std::optional<GtkShell> m_shell;
+#endif
 };
