@@ -1,6 +1,7 @@
 #include "app/ApplicationTitle.h"
 #include "app/DisplayGuard.h"
 #include "app/FailureLine.h"
+#include "app/FontconfigPreload.h"
 #include "app/TApplication.h"
 #include "app/TerminationSignals.h"
 #include "core/Failure.h"
@@ -57,6 +58,8 @@ int main(int argc, char* argv[])
     // from here on ends the program with status 0; and declared first, so
     // that it goes last.
     const TerminationSignals terminationSignals;
+    // Beside everything up to the window's first measuring of its font.
+    const FontconfigPreload fontconfig;
 
     // Qt picks the display: a Wayland compositor where one is named, else
     // X11, as QT_QPA_PLATFORM may force. Where none answers, this says so.

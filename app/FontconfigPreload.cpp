@@ -1,0 +1,12 @@
+#include "app/FontconfigPreload.h"
+
+#include <fontconfig/fontconfig.h>
+
+FontconfigPreload::FontconfigPreload()
+    : m_thread([] {
+        // Where fontconfig finds no configuration, Qt meets the same failure
+        // when it asks, and answers for it.
+        FcInit();
+    })
+{
+}

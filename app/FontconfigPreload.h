@@ -1,0 +1,28 @@
+#pragma once
+
+#include <thread>
+
+// Loads fontconfig's configuration and font caches on a thread of its own,
+// from the moment it is made, so that the window's first measuring of its
+// font does not wait for them.
+//
+// Qt asks fontconfig for the fonts only when the window's font is first
+// measured, after it has connected to the display, and then reads about a
+// dozen configuration files and the caches of every font folder on the main
+// thread: 6.7 ms of a start-up of about 60 (Debian 13, Qt 6.8 under sway),
+// the largest single step between Qt's connection and the window's first
+// frame. Begun before the QApplication is made, that reading runs beside
+// Qt's loading of its platform plugin and its connection, which take about
+// twice as long. fontconfig keeps one configuration per process and makes
+// it once, whichever thread asks first; a second thread that asks meanwhile
+// makes its own and keeps whichever was finished first, so Qt never waits
+// on this thread, at worst repeats its work.
+//
+// Made first thing in main; it waits for the thread when it goes.
+class FontconfigPreload {
+public:
+    FontconfigPreload();
+
+private:
+    std::jthread m_thread;
+};
