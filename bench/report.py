@@ -33,7 +33,12 @@ PER_MEGAPIXEL_SPREAD = 0.10
 START_LIMIT = 1.05
 # The bare window loads Qt's OpenGL integration, which the program skips.
 PAINT_LIMIT_X11 = 1.00
-PAINT_LIMIT_WAYLAND = 0.75
+# Qt 6.4 loads EGL for a Wayland window's first frame unless told to load
+# none, as the program tells it: that lead is the target there. Qt 6.5 and
+# later load none for a raster window either way, and the program is to be
+# no slower than the bare window.
+PAINT_LIMIT_WAYLAND_QT64 = 0.75
+PAINT_LIMIT_WAYLAND = 1.00
 # Under mutter both windows carry Qt's decorations, and with Qt 6.4 both pay
 # for EGL to have them: the program is to be no slower than the bare window.
 PAINT_LIMIT_MUTTER = 1.00
@@ -284,7 +289,9 @@ def main(results_dir):
                 mark(False))
 
     startup("Xvfb", starts_program, starts_bare, PAINT_LIMIT_X11)
-    startup("Wayland, headless sway", starts_wayland_program, starts_wayland_bare, PAINT_LIMIT_WAYLAND)
+    qt = tuple(int(n) for n in versions["qt"].split(".")[:2])
+    startup("Wayland, headless sway", starts_wayland_program, starts_wayland_bare,
+            PAINT_LIMIT_WAYLAND_QT64 if qt < (6, 5) else PAINT_LIMIT_WAYLAND)
     startup("Wayland, headless mutter", starts_mutter_program, starts_mutter_bare, PAINT_LIMIT_MUTTER)
 
     rss_p = statistics.median(int(x["rss_started_kib"]) for x in starts_program) * KIB
