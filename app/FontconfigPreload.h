@@ -18,7 +18,15 @@
 // makes its own and keeps whichever was finished first, so Qt never waits
 // on this thread, at worst repeats its work.
 //
-// Made first thing in main; it waits for the thread when it goes.
+// fontconfig reads the environment as it starts (where its files and caches
+// are), and a variable set meanwhile may move the environment's table and
+// free the old one under it: AddressSanitizer caught that crash when this
+// thread began before the program had set its own variables. So it is made
+// in main once the program has set all it sets, just before the
+// QApplication. Qt's start only removes variables (its X11 platform a
+// launcher's DESKTOP_STARTUP_ID, libwayland the WAYLAND_SOCKET it has
+// taken), which glibc does within the same table, freeing nothing. It waits
+// for the thread when it goes.
 class FontconfigPreload {
 public:
     FontconfigPreload();

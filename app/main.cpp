@@ -58,14 +58,16 @@ int main(int argc, char* argv[])
     // from here on ends the program with status 0; and declared first, so
     // that it goes last.
     const TerminationSignals terminationSignals;
-    // Beside everything up to the window's first measuring of its font.
-    const FontconfigPreload fontconfig;
 
     // Qt picks the display: a Wayland compositor where one is named, else
     // X11, as QT_QPA_PLATFORM may force. Where none answers, this says so.
     DisplayGuard display(speaker(executablePath()));
 
     LeaveScalingToTheLayout();
+    // Beside Qt's start, up to the window's first measuring of its font; only
+    // once the program has set all it sets in the environment, which
+    // fontconfig reads (see FontconfigPreload).
+    const FontconfigPreload fontconfig;
     // The program takes no arguments: Qt sees none of them either.
     int qtArgc = argc > 0 ? 1 : 0;
     QApplication qtApplication(qtArgc, argv);

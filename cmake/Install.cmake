@@ -81,4 +81,12 @@ when its button is pressed.")
 # Wayland session), and the Korean caption needs a font with Hangul.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-wayland, fonts-noto-cjk")
+# With Qt 6.4 the program calls Qt's private platform interface (to tell
+# mutter 43 that the error dialog is modal), whose layout may change with any
+# Qt release: Debian's Qt packages name that ABI qt6-base-abi, and a program
+# built on private headers depends on the exact one. dpkg-shlibdeps sees it
+# only where a private symbol is linked, which a virtual call does not.
+if(Qt6_VERSION VERSION_LESS 6.5)
+    string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", qt6-base-abi (= ${Qt6_VERSION})")
+endif()
 include(CPack)

@@ -177,16 +177,24 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [[ $(field Architecture) == "$(dpkg --print-architecture)" ]] || fail "architecture $(field Architecture)"
 
 # Each dependency by name, without its version; each must be a package that
-# exists and, since the program runs here, is installed.
+# exists and, since the program runs here, is installed, or a virtual one
+# that an installed package provides (qt6-base-abi, where Qt 6.4's private
+# interface is called).
 depends=$(field Depends)
 mapfile -t needed < <(tr ',' '\n' <<<"$depends" | sed 's/([^)]*)//; s/^ *//; s/ *$//' | grep -v '^$')
 for package in libqt6widgets6 libjpeg62-turbo fonts-noto-cjk qt6-qpa-plugins qt6-wayland; do
     printf '%s\n' "${needed[@]}" | grep -qx "$package" || fail "Depends lacks $package: $depends"
 done
+provided=$(dpkg-query -W -f='${db:Status-Status} ${Provides}\n' | sed -n 's/^installed //p' | tr ',' '\n' |
+    sed 's/([^)]*)//; s/^ *//; s/ *$//')
 for package in "${needed[@]}"; do
     [[ $(dpkg-query -W -f='${Status}' "$package" 2>/dev/null) == "install ok installed" ]] ||
-        fail "Depends names $package, which is not an installed package: $depends"
+        grep -qxF "$package" <<<"$provided" ||
+        fail "Depends names $package, which is neither an installed package nor provided by one: $depends"
 done
+if qt_older_than 6.5; then
+    printf '%s\n' "${needed[@]}" | grep -qx qt6-base-abi || fail "Depends lacks qt6-base-abi, with Qt 6.4: $depends"
+fi
 note "package $(basename "$deb"), Depends: $depends"
 
 # Debian's own checks: any error or warning fails; pedantic and
