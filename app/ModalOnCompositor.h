@@ -1,10 +1,12 @@
 #pragma once
 
-#include "app/GtkShell.h"
-
 #include <QtGlobal>
 
+#if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
+#include "app/GtkShell.h"
+
 #include <optional>
+#endif
 
 class QWidget;
 
