@@ -31,7 +31,8 @@ for picture in SecondFrameAfterScan FrameInsideScan; do
     expect_picture "$form" "$picture.closed" "$picture: dialog closed"
     no_window_within "$SETTLE" "$PROGRAM_PID" "$CAPTION"
 
-    minimise "$form" "$picture"
+    xdotool windowminimize --sync "$form"
+    [[ $(map_state "$form") != IsViewable ]] || fail "$picture: the window did not minimise"
     xdotool windowactivate --sync "$form"
     wait_active "$form"
     expect_picture "$form" "$picture.restored" "$picture: minimised and restored"

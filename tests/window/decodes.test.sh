@@ -19,7 +19,8 @@ expect_jpeg_calls "started" 0 0
 
 # --- A press while the window is minimised, where nothing is painted: Space
 # sent to the window itself, whose button keeps the focus.
-minimise "$form"
+xdotool windowminimize --sync "$form"
+[[ $(map_state "$form") != IsViewable ]] || fail "the window did not minimise"
 xdotool key --window "$form" space
 wait_jpeg_calls jpeg_read_header 1
 expect_jpeg_calls "pressed while minimised" 1 0

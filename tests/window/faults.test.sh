@@ -31,7 +31,8 @@ enter() {
         ;;
     minimised)
         wait_active "$FORM"
-        minimise "$FORM"
+        xdotool windowminimize --sync "$FORM"
+        [[ $(map_state "$FORM") != IsViewable ]] || fail "the window did not minimise"
         ;;
     *) fail "no such state: $1" ;;
     esac

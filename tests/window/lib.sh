@@ -299,15 +299,6 @@ map_state() {
     xwininfo -id "$1" | sed -n 's/^ *Map State: *//p'
 }
 
-# minimise ID [WHAT] — asks the window manager to minimise the window and
-# fails (WHAT: before the message) unless it leaves the screen. xdotool's
-# --sync gives up waiting after a while, which a loaded machine can outlast.
-_not_viewable() { [[ $(map_state "$1") != IsViewable ]]; }
-minimise() {
-    xdotool windowminimize --sync "$1"
-    try_until 10 _not_viewable "$1" || fail "${2:+$2: }the window did not minimise"
-}
-
 # client_size ID — WIDTHxHEIGHT of the window's client area.
 client_size() {
     local info width height
