@@ -31,8 +31,7 @@ for picture in SecondFrameAfterScan FrameInsideScan; do
     expect_picture "$form" "$picture.closed" "$picture: dialog closed"
     no_window_within "$SETTLE" "$PROGRAM_PID" "$CAPTION"
 
-    xdotool windowminimize --sync "$form"
-    [[ $(map_state "$form") != IsViewable ]] || fail "$picture: the window did not minimise"
+    minimise "$form" "$picture"
     xdotool windowactivate --sync "$form"
     wait_active "$form"
     expect_picture "$form" "$picture.restored" "$picture: minimised and restored"

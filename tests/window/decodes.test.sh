@@ -6,6 +6,9 @@
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 
+# Well past the moment Qt deactivates a window that has lost the focus.
+readonly DEACTIVATION=1
+
 REFERENCE=$TEST_TMP/reference.ppm
 reference_decode "$SOURCE_DIR/resources/data/JpgImage_1.jpg" "$REFERENCE"
 
@@ -18,10 +21,14 @@ BACKGROUND=$(pixel "$TEST_TMP/before.png" 0 0)
 expect_jpeg_calls "started" 0 0
 
 # --- A press while the window is minimised, where nothing is painted: Space
-# sent to the window itself, whose button keeps the focus.
-xdotool windowminimize --sync "$form"
-[[ $(map_state "$form") != IsViewable ]] || fail "the window did not minimise"
-xdotool key --window "$form" space
+# sent to the window itself, whose button keeps the focus. Qt's X11 platform
+# lets a tenth of a second pass after the window loses the focus before it
+# deactivates it, and a button that loses the focus between a key's press
+# and its release lets go without a click; so the key comes once that has
+# passed, even on a loaded machine, its press and release back to back.
+minimise "$form"
+sleep "$DEACTIVATION"
+xdotool key --delay 0 --window "$form" space
 wait_jpeg_calls jpeg_read_header 1
 expect_jpeg_calls "pressed while minimised" 1 0
 note "press while minimised: the header read, nothing decoded"
@@ -39,7 +46,7 @@ wait_active "$OTHER_WINDOW"
 xdotool windowactivate --sync "$form"
 wait_active "$form"
 expect_picture "$form" uncovered "covered and uncovered"
-xdotool windowminimize --sync "$form"
+minimise "$form"
 xdotool windowactivate --sync "$form"
 wait_active "$form"
 expect_picture "$form" again "minimised and restored"

@@ -31,8 +31,7 @@ enter() {
         ;;
     minimised)
         wait_active "$FORM"
-        xdotool windowminimize --sync "$FORM"
-        [[ $(map_state "$FORM") != IsViewable ]] || fail "the window did not minimise"
+        minimise "$FORM"
         ;;
     *) fail "no such state: $1" ;;
     esac

@@ -45,9 +45,40 @@ TEST_TMP=$(mktemp -d "${TMPDIR:-/tmp}/picturedemo-$TEST_NAME.XXXXXX")
 _started=()
 _runs=0
 
+# _describe_started — for a failed test, where each process it started
+# stands: a wait that ran out may have met a program that hangs, one that
+# is busy on a loaded machine, or one that has gone, and only this tells them
+# apart afterwards.
+_describe_started() {
+    local pid task window
+    for pid in "${_started[@]}"; do
+        if ! alive "$pid"; then
+            echo "$TEST_NAME: process $pid has ended" >&2
+            continue
+        fi
+        echo "$TEST_NAME: process $pid is running: $(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null)" >&2
+        for task in /proc/"$pid"/task/*; do
+            # comm, state and, for a thread that sleeps, the kernel call it
+            # sleeps in; utime and stime in clock ticks.
+            echo "  thread ${task##*/} $(cut -d' ' -f2,3,14,15 "$task/stat" 2>/dev/null) $(cat "$task/wchan" 2>/dev/null)" >&2
+        done
+        [[ -n ${DISPLAY:-} && -z ${WAYLAND_DISPLAY:-} ]] || continue
+        # Its X windows, shown or not: a window the window manager has not
+        # mapped looks, to a search for visible ones, like no window at all.
+        for window in $(xdotool search --all --pid "$pid" 2>/dev/null); do
+            echo "  window $window \"$(xdotool getwindowname "$window" 2>/dev/null)\" $(map_state "$window" 2>/dev/null)" >&2
+        done
+    done
+    if [[ -s ${PROGRAM_STDERR:-} ]]; then
+        echo "$TEST_NAME: the last program's standard error ends:" >&2
+        tail -n 20 "$PROGRAM_STDERR" >&2
+    fi
+}
+
 _cleanup() {
     local status=$? pid
     trap - EXIT
+    ((status == 0)) || _describe_started
     for pid in "${_started[@]}"; do
         kill -TERM "$pid" 2>/dev/null || true
     done
@@ -297,6 +328,17 @@ wait_window_gone() {
 
 map_state() {
     xwininfo -id "$1" | sed -n 's/^ *Map State: *//p'
+}
+
+# minimise ID [WHAT] — asks the window manager to minimise the window and
+# waits until it has left the screen; fails, WHAT before the message, if it
+# does not. xdotool's own --sync cannot be relied on for this: xdotool
+# 3.20160805, in both releases, returns at once without looking, and on a
+# loaded machine the window is then still on the screen.
+_not_viewable() { [[ $(map_state "$1") != IsViewable ]]; }
+minimise() {
+    xdotool windowminimize "$1"
+    try_until "$LIMIT" _not_viewable "$1" || fail "${2:+$2: }the window did not minimise within ${LIMIT}s"
 }
 
 # client_size ID — WIDTHxHEIGHT of the window's client area.
