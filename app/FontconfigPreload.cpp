@@ -10,3 +10,9 @@ FontconfigPreload::FontconfigPreload()
     })
 {
 }
+
+void FontconfigPreload::WaitUntilLoaded()
+{
+    if (m_thread.joinable())
+        m_thread.join();
+}

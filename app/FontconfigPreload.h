@@ -13,10 +13,10 @@
 // the largest single step between Qt's connection and the window's first
 // frame. Begun before the QApplication is made, that reading runs beside
 // Qt's loading of its platform plugin and its connection, which take about
-// twice as long. fontconfig keeps one configuration per process and makes
-// it once, whichever thread asks first; a second thread that asks meanwhile
-// makes its own and keeps whichever was finished first, so Qt never waits
-// on this thread, at worst repeats its work.
+// twice as long. WaitUntilLoaded then comes before the program's first use
+// of a font, so that Qt finds fontconfig's one configuration made and never
+// starts a second beside this thread: at worst it waits for the rest of the
+// reading, which it would otherwise have done itself.
 //
 // fontconfig reads the environment as it starts (where its files and caches
 // are), and a variable set meanwhile may move the environment's table and
@@ -25,11 +25,14 @@
 // in main once the program has set all it sets, just before the
 // QApplication. Qt's start only removes variables (its X11 platform a
 // launcher's DESKTOP_STARTUP_ID, libwayland the WAYLAND_SOCKET it has
-// taken), which glibc does within the same table, freeing nothing. It waits
-// for the thread when it goes.
+// taken), which glibc does within the same table, freeing nothing.
 class FontconfigPreload {
 public:
     FontconfigPreload();
+
+    // Returns once fontconfig has its configuration; at once after the
+    // first call.
+    void WaitUntilLoaded();
 
 private:
     std::jthread m_thread;

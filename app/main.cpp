@@ -64,14 +64,15 @@ int main(int argc, char* argv[])
     DisplayGuard display(speaker(executablePath()));
 
     LeaveScalingToTheLayout();
-    // Beside Qt's start, up to the window's first measuring of its font; only
-    // once the program has set all it sets in the environment, which
-    // fontconfig reads (see FontconfigPreload).
-    const FontconfigPreload fontconfig;
+    // Beside Qt's start, up to the program's first use of a font; only once
+    // the program has set all it sets in the environment, which fontconfig
+    // reads (see FontconfigPreload).
+    FontconfigPreload fontconfig;
     // The program takes no arguments: Qt sees none of them either.
     int qtArgc = argc > 0 ? 1 : 0;
     QApplication qtApplication(qtArgc, argv);
     display.Connected();
+    fontconfig.WaitUntilLoaded();
 
     const int status = run(terminationSignals);
     display.Finish(status);
