@@ -319,6 +319,7 @@ no_window_within() {
     done
 }
 
+# Off the screen: closed, minimised or otherwise unmapped.
 _window_gone() { ! xwininfo -id "$1" >/dev/null 2>&1 || [[ $(map_state "$1") != IsViewable ]]; }
 
 # wait_window_gone ID [SECONDS]
@@ -335,10 +336,9 @@ map_state() {
 # does not. xdotool's own --sync cannot be relied on for this: xdotool
 # 3.20160805, in both releases, returns at once without looking, and on a
 # loaded machine the window is then still on the screen.
-_not_viewable() { [[ $(map_state "$1") != IsViewable ]]; }
 minimise() {
     xdotool windowminimize "$1"
-    try_until "$LIMIT" _not_viewable "$1" || fail "${2:+$2: }the window did not minimise within ${LIMIT}s"
+    try_until "$LIMIT" _window_gone "$1" || fail "${2:+$2: }the window did not minimise within ${LIMIT}s"
 }
 
 # client_size ID — WIDTHxHEIGHT of the window's client area.
