@@ -33,7 +33,8 @@
 // one sentence for it: the only words of Qt's that it reads.
 //
 // The platform in use is Qt's own answer (CurrentWindowSystem). Qt's notes
-// on its own bookkeeping (QtNoise) are kept from standard error. One per
+// on its own bookkeeping (QtNoise) and libwayland's own lines
+// (LibwaylandLog) are kept from standard error. One per
 // process: made in main before the QApplication, kept to the end.
 class DisplayGuard {
 public:
