@@ -31,6 +31,10 @@ constexpr std::size_t chunkSize = 4096;
 // the machine. It has no backing store to fall back on.
 constexpr long workingMemoryLimit = 1L << 30;
 
+// The bits of a JSAMPLE: the only sample size the 8-bit interface, the one
+// the program decodes through, delivers.
+constexpr int samplePrecision = 8;
+
 // Leaves room in an 8-bit palette for the colours the system reserves for
 // itself, as a palette-based screen needs.
 constexpr int paletteColours = 236;
@@ -172,6 +176,12 @@ JpegHeader JpegDecompressor::ReadHeader()
         // image, which libjpeg reports as a fatal error.
         (void)jpeg_read_header(info, TRUE);
     });
+    // libjpeg-turbo 2 refuses samples of more than 8 bits in the header;
+    // libjpeg-turbo 3 reads such a header and would refuse only the first
+    // row, after the load has succeeded and the picture has been laid out.
+    // Refused here, the load fails the same way under both.
+    if (jpeg.info.data_precision != samplePrecision)
+        jpeg.throwFailure(JERR_BAD_PRECISION);
     jpeg.headerRead = true;
     boolean multipleScans = FALSE;
     jpeg.run([](j_decompress_ptr info, void* result) { *static_cast<boolean*>(result) = jpeg_has_multiple_scans(info); },

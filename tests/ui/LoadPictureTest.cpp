@@ -10,10 +10,17 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QTest>
 
+#include <cstdio> // jconfig.h needs FILE and size_t declared before it
+#include <fstream>
+#include <iterator>
 #include <optional>
+#include <string>
 #include <vector>
+
+#include <jconfig.h>
 
 namespace {
 
@@ -73,6 +80,19 @@ std::vector<std::byte> cutBeforeScan()
     return {};
 }
 
+// A picture of tests/ui/data (made there by make-pictures).
+std::vector<std::byte> testPicture(const std::string& name)
+{
+    std::ifstream file(std::string(PICTUREDEMO_TEST_PICTURES) + "/" + name, std::ios::binary);
+    const std::vector<char> bytes { std::istreambuf_iterator<char>(file), {} };
+    const auto* first = reinterpret_cast<const std::byte*>(bytes.data());
+    return { first, first + bytes.size() };
+}
+
+// libjpeg-turbo 3 reads lossless JPEG, 2 refuses it as a process it does
+// not support (JERR_SOF_UNSUPPORTED).
+constexpr bool readsLossless = LIBJPEG_TURBO_VERSION_NUMBER >= 3000000;
+
 struct BadPicture {
     const char* name;
     std::vector<std::byte> picture;
@@ -103,8 +123,41 @@ INSTANTIATE_TEST_SUITE_P(, LoadBadPicture,
     testing::Values(
         BadPicture { "NoStartOfImage", bytes({ 0x89, 'P', 'N', 'G', 0x0D, 0x0A }), "JPEG error #53" },
         BadPicture { "EndsBeforePicture", bytes({ 0xFF, 0xD8, 0xFF, 0xD9 }), "JPEG error #51" },
-        BadPicture { "CutBeforeTheScan", cutBeforeScan(), "JPEG error #59" }),
+        BadPicture { "CutBeforeTheScan", cutBeforeScan(), "JPEG error #59" },
+        // Samples of more than 8 bits: libjpeg-turbo 2 refuses them as it
+        // reads the header, and so does the program under 3, which reads
+        // them (JERR_BAD_PRECISION).
+        BadPicture { "TwelveBitSamples", testPicture("lossy-12bit.jpg"), "JPEG error #15" },
+        BadPicture { "Lossless16Bit", testPicture("lossless-16bit.jpg"), readsLossless ? "JPEG error #15" : "JPEG error #60" }),
     [](const auto& info) { return std::string(info.param.name); });
+
+// An 8-bit lossless picture is shown, every pixel as it was stored, where
+// libjpeg reads lossless JPEG; elsewhere the press reports that it cannot.
+TEST_F(LoadPicture, LosslessIsShownExactWhereLibjpegReadsIt)
+{
+    const EditedResources resources("JPGIMAGE_1", testPicture("lossless-8bit.jpg"));
+    Start(resources.Set());
+    Form1->Button1->click();
+    if (!readsLossless) {
+        ASSERT_EQ(reported.size(), 1U);
+        EXPECT_EQ(reported[0], QStringLiteral("JPEG error #60"));
+        return;
+    }
+    Repaint();
+    EXPECT_TRUE(reported.empty()) << reported.front().toStdString();
+    ASSERT_NE(Graphic(), nullptr);
+    ASSERT_EQ(Graphic()->Width(), 16);
+    ASSERT_EQ(Graphic()->Height(), 16);
+    const QImage area = Form1->Image1->grab().toImage();
+    int differing = 0;
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 16; ++x) {
+            const QRgb stored = qRgb(x * 16 + 8, y * 16 + 8, (x * y) % 256); // make-pictures' gradient
+            differing += area.pixel(x, y) != stored;
+        }
+    }
+    EXPECT_EQ(differing, 0) << "pixels differ from the stored gradient";
+}
 
 TEST_F(LoadPicture, ZeroBytesLoadQuietlyAndFailOnTheRepaint)
 {
