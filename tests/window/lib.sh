@@ -283,6 +283,33 @@ xcb_platform_plugin() {
     echo "$plugin"
 }
 
+# --- libwayland's protocol log -----------------------------------------------
+
+# A program started with WAYLAND_DEBUG=client has libwayland log every request
+# it sends and every event it gets on standard error, each line starting with
+# a time stamp in brackets, which no line of the program's does. How the rest
+# is written depends on libwayland's release:
+#   1.22 (Debian 12)  [1234567.890]  -> wl_display@1.get_registry(new id wl_registry@2)
+#   1.23 (Debian 13)  [1234567.890] {Default Queue}  -> wl_display#1.get_registry(...)
+#   1.26 (testing)    [19:35:34.270582] {Default Queue}  -> wl_display#1.get_registry(...)
+readonly _PROTOCOL_LINE='^\[[ 0-9.:]+\] '
+
+# protocol_log FILE — FILE's protocol lines, in one form whatever libwayland
+# wrote them: stamp and queue removed, each object as interface@id. A request
+# the program sent starts with "-> ", an event it got with the object:
+#   -> xdg_toplevel@12.set_title("Form1")
+#   wl_keyboard@5.enter(1234, wl_surface@9, array[0])
+# A reader that stops early (grep -q) ends it, which is no failure.
+protocol_log() {
+    sed -nE "/$_PROTOCOL_LINE/{s/^\[[^]]*\] +(\{[^}]*\} +)?//; s/([a-z][a-z0-9_]*)#([0-9]+)/\1@\2/g; p}" "$1" || true
+}
+
+# program_output FILE — FILE's lines that are not the protocol log's: what
+# the program itself wrote.
+program_output() {
+    grep -vE "$_PROTOCOL_LINE" "$1" || true
+}
+
 # --- windows --------------------------------------------------------------------
 
 # visible_windows PID TITLE — ids of the process's mapped windows whose title

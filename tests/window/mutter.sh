@@ -47,28 +47,23 @@ mt_click() {
 
 # --- the protocol log --------------------------------------------------------------
 
-# The log of the program that start_program started last, as libwayland
-# up to 1.22 (Debian 12) writes it: 1.23 (Debian 13) names the event queue
-# after the time stamp and writes an object as interface#id, not
-# interface@id. Lines that are not the protocol's pass unchanged. A reader
-# that stops early (grep -q) ends it, which is no failure.
+# The protocol log of the program that start_program started last.
 _log() {
-    sed -E '/^\[ *[0-9.]+\] /{s/^(\[ *[0-9.]+\]) \{[^}]*\} /\1 /; s/([a-z][a-z0-9_]*)#([0-9]+)/\1@\2/g}' \
-        "$PROGRAM_STDERR" || true
+    protocol_log "$PROGRAM_STDERR"
 }
 
 # mt_toplevel TITLE — the id of the last xdg_toplevel that the program titled
 # TITLE (Qt reuses ids of objects it has destroyed).
 mt_toplevel() {
-    _log | sed -n "s/.*-> xdg_toplevel@\([0-9]*\)\.set_title(\"$1\")\$/\1/p" | tail -n 1
+    _log | sed -n "s/^-> xdg_toplevel@\([0-9]*\)\.set_title(\"$1\")\$/\1/p" | tail -n 1
 }
 
 # mt_surface TOPLEVEL — the wl_surface of that toplevel.
 mt_surface() {
     local xdg
-    xdg=$(_log | sed -n "s/.*-> xdg_surface@\([0-9]*\)\.get_toplevel(new id xdg_toplevel@$1)\$/\1/p" | tail -n 1)
+    xdg=$(_log | sed -n "s/^-> xdg_surface@\([0-9]*\)\.get_toplevel(new id xdg_toplevel@$1)\$/\1/p" | tail -n 1)
     [[ -n $xdg ]] || fail "no xdg_surface made xdg_toplevel@$1"
-    _log | sed -n "s/.*-> xdg_wm_base@[0-9]*\.get_xdg_surface(new id xdg_surface@$xdg, wl_surface@\([0-9]*\))\$/\1/p" | tail -n 1
+    _log | sed -n "s/^-> xdg_wm_base@[0-9]*\.get_xdg_surface(new id xdg_surface@$xdg, wl_surface@\([0-9]*\))\$/\1/p" | tail -n 1
 }
 
 # _shown TITLE — the program has a toplevel of that title, configured by the
@@ -93,8 +88,8 @@ mt_wait_for_window() {
 # window with them, in the surface's coordinates.
 mt_geometry() {
     local xdg
-    xdg=$(_log | sed -n "s/.*-> xdg_surface@\([0-9]*\)\.get_toplevel(new id xdg_toplevel@$1)\$/\1/p" | tail -n 1)
-    _log | sed -n "s/.*-> xdg_surface@$xdg\.set_window_geometry(\(-\?[0-9]*\), \(-\?[0-9]*\), \([0-9]*\), \([0-9]*\))\$/\3x\4+\1+\2/p" |
+    xdg=$(_log | sed -n "s/^-> xdg_surface@\([0-9]*\)\.get_toplevel(new id xdg_toplevel@$1)\$/\1/p" | tail -n 1)
+    _log | sed -n "s/^-> xdg_surface@$xdg\.set_window_geometry(\(-\?[0-9]*\), \(-\?[0-9]*\), \([0-9]*\), \([0-9]*\))\$/\3x\4+\1+\2/p" |
         tail -n 1
 }
 
@@ -102,9 +97,9 @@ mt_geometry() {
 # attached to the surface.
 mt_buffer_size() {
     local buffer
-    buffer=$(_log | sed -n "s/.*-> wl_surface@$1\.attach(wl_buffer@\([0-9]*\), .*/\1/p" | tail -n 1)
+    buffer=$(_log | sed -n "s/^-> wl_surface@$1\.attach(wl_buffer@\([0-9]*\), .*/\1/p" | tail -n 1)
     [[ -n $buffer ]] || return 0
-    _log | sed -n "s/.*-> wl_shm_pool@[0-9]*\.create_buffer(new id wl_buffer@$buffer, [0-9]*, \([0-9]*\), \([0-9]*\), .*/\1x\2/p" |
+    _log | sed -n "s/^-> wl_shm_pool@[0-9]*\.create_buffer(new id wl_buffer@$buffer, [0-9]*, \([0-9]*\), \([0-9]*\), .*/\1x\2/p" |
         tail -n 1
 }
 
@@ -112,7 +107,7 @@ mt_buffer_size() {
 # focus gave it to the surface.
 mt_has_keyboard_focus() {
     local last
-    last=$(_log | grep -E '^\[ *[0-9.]*\] +wl_keyboard@[0-9]*\.(enter|leave)\(' | tail -n 1)
+    last=$(_log | grep -E '^wl_keyboard@[0-9]*\.(enter|leave)\(' | tail -n 1)
     [[ $last == *".enter("*"wl_surface@$1,"* ]]
 }
 
@@ -125,11 +120,11 @@ mt_wait_keyboard_focus() {
 # surfaces).
 mt_pointer() {
     _log | awk '
-        /^\[ *[0-9.]*\] +wl_pointer@[0-9]*\.enter\(/ {
+        /^wl_pointer@[0-9]*\.enter\(/ {
             s = $0; sub(/.*wl_surface@/, "", s); split(s, f, /[,)] */); surface = f[1]; x = f[2]; y = f[3] }
-        /^\[ *[0-9.]*\] +wl_pointer@[0-9]*\.motion\(/ {
+        /^wl_pointer@[0-9]*\.motion\(/ {
             s = $0; sub(/.*motion\(/, "", s); split(s, f, /[,)] */); x = f[2]; y = f[3] }
-        /^\[ *[0-9.]*\] +wl_pointer@[0-9]*\.leave\(/ { surface = "-"; x = "-"; y = "-" }
+        /^wl_pointer@[0-9]*\.leave\(/ { surface = "-"; x = "-"; y = "-" }
         END { if (surface == "") print "- - -"; else printf "%s %d %d\n", surface, x, y }'
 }
 

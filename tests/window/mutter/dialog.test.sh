@@ -132,7 +132,7 @@ expect_exit "$PROGRAM_PID" 0
 # Beside libwayland's protocol log, nothing: with Qt 6.8 on mutter 48 that
 # includes Qt's note, as the dialog closes, that the compositor took the
 # text-input focus from a surface already gone.
-others=$(grep -v -e '^\[ *[0-9.]*\] ' "$PROGRAM_STDERR" || true)
+others=$(program_output "$PROGRAM_STDERR")
 [[ -z $others ]] || fail "the program wrote to standard error:
 $others"
 note "passed"

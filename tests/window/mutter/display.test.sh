@@ -17,7 +17,7 @@ for signal in KILL TERM; do
     _forget "$MUTTER_PID"
     # The protocol log aside, one line.
     wait_for_exit "$PROGRAM_PID"
-    lines=$(grep -v '^\[ *[0-9.]*\] ' "$PROGRAM_STDERR" || true)
+    lines=$(program_output "$PROGRAM_STDERR")
     expected="lost the connection to the Wayland display $MUTTER_SOCKET"
     ((EXIT_STATUS == 1)) && [[ $lines != *$'\n'* && $lines == *"$expected"* ]] ||
         fail "mutter ended by SIG$signal: status $EXIT_STATUS, standard error not one line saying \"$expected\":

@@ -22,7 +22,7 @@ IFS='x+' read -r area_width area_height _ <<<"$PICTURE_AREA"
 # expect_quiet WHAT — nothing on standard error but the protocol log.
 expect_quiet() {
     local others
-    others=$(grep -v '^\[ *[0-9.]*\] ' "$PROGRAM_STDERR" || true)
+    others=$(program_output "$PROGRAM_STDERR")
     [[ -z $others ]] || fail "$1: the program wrote to standard error:
 $others"
 }

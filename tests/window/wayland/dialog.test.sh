@@ -19,13 +19,9 @@ _inside() {
     ((form_x <= $1 && $1 < form_x + form_width && form_y <= $2 && $2 < form_y + form_height))
 }
 
-# libwayland writes an object as interface@id up to 1.22 (Debian 12) and as
-# interface#id from 1.23 on (Debian 13).
-readonly AT='[@#]'
-
 # _toplevel TITLE — the ids of the xdg_toplevels the program titled TITLE.
 _toplevel() {
-    sed -n "s/.*-> xdg_toplevel$AT\([0-9]*\)\.set_title(\"$1\")\$/\1/p" "$PROGRAM_STDERR"
+    protocol_log "$PROGRAM_STDERR" | sed -n "s/^-> xdg_toplevel@\([0-9]*\)\.set_title(\"$1\")\$/\1/p"
 }
 
 start_program env WAYLAND_DEBUG=client "$(test_program PictureDemoWithoutPicture)"
@@ -52,7 +48,7 @@ for press in pointer Return space; do
     main=$(_toplevel Form1)
     child=$(_toplevel "$CAPTION" | tail -n 1)
     [[ -n $main && -n $child ]] || fail "$press: no xdg_toplevel titled Form1 ($main) and $CAPTION ($child) in the protocol log"
-    grep -q -- "-> xdg_toplevel$AT$child\.set_parent(xdg_toplevel$AT$main)" "$PROGRAM_STDERR" ||
+    protocol_log "$PROGRAM_STDERR" | grep -q -- "^-> xdg_toplevel@$child\.set_parent(xdg_toplevel@$main)" ||
         fail "$press: the dialog (xdg_toplevel@$child) does not name the main window (xdg_toplevel@$main) as its parent"
     screenshot "$dialog" "$TEST_TMP/dialog.png"
     (($(colours "$TEST_TMP/dialog.png") > 10)) || fail "$press: the dialog is not drawn"
@@ -75,7 +71,7 @@ done
 kill -TERM "$PROGRAM_PID"
 expect_exit "$PROGRAM_PID" 0
 # Beside libwayland's protocol log, nothing.
-others=$(grep -v '^\[ *[0-9.]*\] ' "$PROGRAM_STDERR" || true)
+others=$(program_output "$PROGRAM_STDERR")
 [[ -z $others ]] || fail "the program wrote to standard error:
 $others"
 note "passed"
