@@ -137,7 +137,7 @@ TEST_F(ApplicationWindow, ErrorDialogIsModalAndGivesFocusBack)
 {
     Start(withoutPicture.Set(), ShowDialogs);
     Form1->show();
-    QApplication::setActiveWindow(Form1);
+    Form1->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(Form1));
 
     QString title, text;

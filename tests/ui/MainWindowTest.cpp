@@ -20,7 +20,7 @@ class MainWindow : public WindowTest {
 protected:
     void ShowActive()
     {
-        QApplication::setActiveWindow(Form1);
+        Form1->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(Form1));
     }
 
