@@ -3,6 +3,7 @@
 #include "app/DisplayConnection.h"
 #include "app/DisplayNames.h"
 #include "app/FailureLine.h"
+#include "app/LibwaylandLog.h"
 #include "app/PlatformPlugins.h"
 #include "app/QtNoise.h"
 #include "app/WaylandDecorations.h"
@@ -198,6 +199,8 @@ DisplayGuard::DisplayGuard(const QString& speaker)
     watch = &only;
     watch->speaker = speaker;
     watch->loadingBufferIntegration = false;
+    // Before the probe below makes the first connection.
+    SilenceLibwaylandLog();
     m_ownBufferIntegration = withoutOpenGL();
     watch->environment = DisplayEnvironment::Current();
     // Before a QGuiApplication exists, Qt names its default platform.
@@ -262,12 +265,13 @@ void DisplayGuard::Connected()
 //   5 to 1 in 3 hung (gdb showed the wait above); on 15 December 2026, 0 of
 //   100 hung, on a machine at a load of about 12.
 // - Qt 6.8.2, Debian 13, sway 1.10: 2 of 73 closes hung, the same day.
-// Later releases are not measured: wayland.startup's repeated closes will
-// show whether they need it. Ending before that teardown costs nothing: the
-// compositor frees all the connection held when the process goes.
+// - Qt 6.11.2, Debian testing, sway 1.12: 14 of 100 closes hung, each in a
+//   futex, on 16 December 2026; with this ending, 0 of 100.
+// So every Qt since 6.4 gets it, until a release is measured without the
+// hang. Ending before that teardown costs nothing: the compositor frees all
+// the connection held when the process goes.
 void DisplayGuard::Finish(int status)
 {
-#if QT_VERSION < QT_VERSION_CHECK(6, 9, 0)
     if (CurrentWindowSystem() != WindowSystem::Wayland)
         return;
     releaseHeldMessages();
@@ -278,7 +282,4 @@ void DisplayGuard::Finish(int status)
     __lsan_do_leak_check();
 #endif
     _exit(status);
-#else
-    (void)status;
-#endif
 }

@@ -47,9 +47,9 @@ public:
     // Qt has created its platform and connected: the QApplication exists.
     void Connected();
 
-    // The program has released all of its own and ends with `status`. Where
-    // Qt's own teardown of the connection can hang (Wayland, with the Qt
-    // releases measured), it ends right here; elsewhere it returns, and Qt's
+    // The program has released all of its own and ends with `status`. On
+    // Wayland, where Qt's own teardown of the connection can hang (every Qt
+    // release measured), it ends right here; elsewhere it returns, and Qt's
     // teardown runs as usual.
     void Finish(int status);
 

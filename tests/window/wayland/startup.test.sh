@@ -50,9 +50,9 @@ $(cat "$PROGRAM_STDERR")"
     note "$what: native window, app_id PictureDemo, closed by the compositor with status 0"
 done
 
-# Qt's own teardown of a Wayland connection once hung in a third of the
-# closes, the window gone and the process left behind: more closes, each
-# ending in time.
+# Qt's own teardown of a Wayland connection hangs in up to a third of the
+# closes (one in seven with Qt 6.11), the window gone and the process left
+# behind: more closes, each ending in time.
 for close in {1..8}; do
     start_program "$PROGRAM"
     window=$(wl_wait_for_window "$PROGRAM_PID" Form1)
