@@ -4,8 +4,36 @@
 
 #include <QApplication>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// Started outside the suite's environment (by ctest from a desktop session,
+// or by hand), a test program starts itself again inside it, so that the
+// fonts, locale and Qt settings it sees are the suite's.
+void enterTheSuitesEnvironment(char** argv)
+{
+    if (std::getenv("PICTUREDEMO_HERMETIC"))
+        return;
+    std::vector<char*> command { const_cast<char*>(PICTUREDEMO_HERMETIC_ENVIRONMENT) };
+    for (char** argument = argv; *argument; ++argument)
+        command.push_back(*argument);
+    command.push_back(nullptr);
+    execv(command[0], command.data());
+    std::fprintf(stderr, "%s: cannot run %s: %s\n", argv[0], command[0], std::strerror(errno));
+    std::exit(1);
+}
+
+}
+
 int main(int argc, char** argv)
 {
+    enterTheSuitesEnvironment(argv);
     // Widget tests run without a display unless one is asked for; the window
     // scales its own layout.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
