@@ -283,6 +283,78 @@ xcb_platform_plugin() {
     echo "$plugin"
 }
 
+# --- the layout, scaled ---------------------------------------------------------
+
+# mul_div A B D — A × B / D rounded to the nearest, halves away from zero, as
+# the window scales its layout.
+mul_div() {
+    python3 -c "import sys; a, b, d = map(int, sys.argv[1:]); q = abs(a * b) * 2 + d; print((q // (2 * d)) * (1 if a * b >= 0 else -1))" "$1" "$2" "$3"
+}
+
+# device_pixels FACTOR N — N logical pixels in the device pixels of a Qt
+# scale FACTOR (QT_SCALE_FACTOR), rounded to the nearest as Qt does.
+device_pixels() {
+    python3 -c "import sys; print(int(float(sys.argv[1]) * int(sys.argv[2]) + 0.5))" "$1" "$2"
+}
+
+# scaled_layout [ENVIRONMENT...] — what the window's layout should be where
+# the program starts with env's ENVIRONMENT on this display, by the layout's
+# rule: the window's font at the screen's resolution, the height of "0" in it
+# measured as the program measures it (TextHeightProbe), and every edge scaled
+# by that height over the stored TextHeight. Sets, in logical pixels,
+# LAYOUT_MEASURED, LAYOUT_CLIENT (WxH), LAYOUT_BUTTON and LAYOUT_AREA
+# (WxH+X+Y).
+scaled_layout() {
+    local probe=$PICTUREDEMO_TESTS/TextHeightProbe dpi design_dpi font_height family pixels design
+    dpi=$(env "$@" "$probe") || fail "TextHeightProbe could not read the screen's resolution"
+    design_dpi=$(layout_value Form1 PixelsPerInch)
+    font_height=$(layout_value Form1 Font.Height)
+    family=$(layout_value Form1 Font.Name)
+    family=${family//\'/}
+    # A negative height is a character height and scales with the screen.
+    pixels=$font_height
+    if ((font_height < 0)); then
+        pixels=$((-font_height))
+        ((dpi == design_dpi)) || pixels=$((-$(mul_div "$font_height" "$dpi" "$design_dpi")))
+    fi
+    LAYOUT_MEASURED=$(env "$@" "$probe" "$family" "$pixels") || fail "TextHeightProbe could not measure $family"
+    design=$(layout_value Form1 TextHeight)
+    _scale() { mul_div "$1" "$LAYOUT_MEASURED" "$design"; }
+    LAYOUT_CLIENT=$(_scale "$(layout_value Form1 ClientWidth)")x$(_scale "$(layout_value Form1 ClientHeight)")
+    LAYOUT_BUTTON=$(_scaled_bounds Button1)
+    LAYOUT_AREA=$(_scaled_bounds Image1)
+}
+# _scaled_bounds CONTROL — its bounds with every edge scaled: right and
+# bottom edges, not sizes, so that controls that touched still touch.
+_scaled_bounds() {
+    local left top right bottom
+    left=$(_scale "$(layout_value "$1" Left)")
+    top=$(_scale "$(layout_value "$1" Top)")
+    right=$(_scale $(($(layout_value "$1" Left) + $(layout_value "$1" Width))))
+    bottom=$(_scale $(($(layout_value "$1" Top) + $(layout_value "$1" Height))))
+    echo "$((right - left))x$((bottom - top))+$left+$top"
+}
+
+# in_device_pixels FACTOR GEOMETRY — WxH or WxH+X+Y, each number in device
+# pixels of the Qt scale FACTOR.
+in_device_pixels() {
+    local numbers out="" number
+    numbers=$(sed 's/[x+]/ & /g' <<<"$2")
+    for number in $numbers; do
+        case $number in
+        x | +) out+=$number ;;
+        *) out+=$(device_pixels "$1" "$number") ;;
+        esac
+    done
+    echo "$out"
+}
+
+# drawn_bounds FILE — the bounds, WxH+X+Y, of all that differs from the
+# colour of FILE's top-left pixel: in a window before the press, the button.
+drawn_bounds() {
+    "$CONVERT" "$1" -fuzz 0 -trim -format '%wx%h%X%Y' info: | sed 's/+-/-/g'
+}
+
 # --- libwayland's protocol log -----------------------------------------------
 
 # A program started with WAYLAND_DEBUG=client has libwayland log every request
@@ -493,6 +565,37 @@ title_bar() {
     fw=$(xwininfo -id "$frame" | sed -n 's/^ *Width: *//p')
     cy=$(xwininfo -id "$1" | sed -n 's/^ *Absolute upper-left Y: *//p')
     "$IMPORT" -silent -window root -crop "${fw}x$((cy - fy))+$fx+$fy" +repage "png:$2"
+}
+
+# expect_caption_whole DIALOG CAPTION — the window manager shows the dialog's
+# caption whole: the caption as it draws it on a window wide enough (another
+# program's, active too) turns up unchanged in the dialog's title bar, not cut
+# short ("Pictured…"). The dialog is active again afterwards.
+expect_caption_whole() {
+    local dialog=$1 caption=$2 reference_pid found
+    title_bar "$dialog" "$TEST_TMP/dialog-title.png"
+    xmessage -geometry 600x60+300+400 -title "$caption" "reference" >"$TEST_TMP/reference.log" 2>&1 &
+    reference_pid=$!
+    _started+=("$reference_pid")
+    _reference_up() {
+        reference=$(visible_windows any "$caption" | grep -vx "$dialog" | head -1 || true)
+        [[ -n $reference ]]
+    }
+    wait_until "$LIMIT" "the reference window" _reference_up
+    xdotool windowactivate --sync "$reference"
+    wait_active "$reference"
+    title_bar "$reference" "$TEST_TMP/reference-title.png"
+    # The caption's text alone: the middle of the wide bar, inside its edges,
+    # trimmed to what is drawn there.
+    "$CONVERT" "$TEST_TMP/reference-title.png" -gravity center -crop 300x14+0+0 +repage -fuzz 10% -trim +repage \
+        "png:$TEST_TMP/caption.png"
+    found=$("$COMPARE" -metric AE -subimage-search "$TEST_TMP/dialog-title.png" "$TEST_TMP/caption.png" null: 2>&1 || true)
+    [[ ${found%% *} == 0 ]] || fail "the dialog's title bar does not show \"$caption\" whole (compare: $found)"
+    kill -TERM "$reference_pid" 2>/dev/null || true
+    wait "$reference_pid" 2>/dev/null || true
+    _forget "$reference_pid"
+    xdotool windowactivate --sync "$dialog"
+    wait_active "$dialog"
 }
 
 # crop FILE GEOMETRY OUT

@@ -38,27 +38,7 @@ wait_active "$dialog"
 owner=$(transient_for "$dialog")
 [[ $owner == "$form" ]] || fail "the dialog belongs to window '$owner', not to Form1 ($form)"
 
-# The window manager shows the caption whole: the caption as it draws it on
-# a window wide enough (another program's, active too) turns up unchanged in
-# the dialog's title bar, not cut short ("Pictured…").
-title_bar "$dialog" "$TEST_TMP/dialog-title.png"
-xmessage -geometry 600x60+300+400 -title "$CAPTION" "reference" >"$TEST_TMP/reference.log" 2>&1 &
-_started+=("$!")
-_reference_up() {
-    reference=$(visible_windows any "$CAPTION" | grep -vx "$dialog" | head -1 || true)
-    [[ -n $reference ]]
-}
-wait_until "$LIMIT" "the reference window" _reference_up
-xdotool windowactivate --sync "$reference"
-wait_active "$reference"
-title_bar "$reference" "$TEST_TMP/reference-title.png"
-# The caption's text alone: the middle of the wide bar, inside its edges,
-# trimmed to what is drawn there.
-"$CONVERT" "$TEST_TMP/reference-title.png" -gravity center -crop 300x14+0+0 +repage -fuzz 10% -trim +repage \
-    "png:$TEST_TMP/caption.png"
-found=$("$COMPARE" -metric AE -subimage-search "$TEST_TMP/dialog-title.png" "$TEST_TMP/caption.png" null: 2>&1 || true)
-[[ ${found%% *} == 0 ]] || fail "the dialog's title bar does not show \"$CAPTION\" whole (compare: $found)"
-xdotool windowclose "$reference" 2>/dev/null || true
+expect_caption_whole "$dialog" "$CAPTION"
 xdotool windowactivate --sync "$dialog"
 wait_active "$dialog"
 

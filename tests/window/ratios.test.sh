@@ -14,52 +14,30 @@ REFERENCE=$TEST_TMP/reference.ppm
 reference_decode "$SOURCE_DIR/resources/data/JpgImage_1.jpg" "$REFERENCE"
 picture_size=$("$CONVERT" "$REFERENCE" -format '%wx%h' info:)
 
-# mul_div A B D — A × B / D rounded to the nearest, halves away from zero, as
-# the window scales its layout.
-mul_div() {
-    python3 -c "import sys; a, b, d = map(int, sys.argv[1:]); q = abs(a * b) * 2 + d; print((q // (2 * d)) * (1 if a * b >= 0 else -1))" "$1" "$2" "$3"
-}
-
-# times FACTOR N — N logical pixels in screen pixels, as Qt places widgets.
-times() {
-    python3 -c "import sys; print(int(float(sys.argv[1]) * int(sys.argv[2])))" "$1" "$2"
-}
-
 # In screen pixels, for a case: the button (BUTTON_AT, its centre
-# BUTTON_MIDDLE) and the picture area (AREA_AT); set by the case below.
-layout_by_factor() {
-    local f=$1
-    BUTTON_AT="$(times "$f" 169)x$(times "$f" 25)+$(times "$f" 32)+$(times "$f" 8)"
-    BUTTON_MIDDLE=("$(times "$f" 116)" "$(times "$f" 20)")
-    AREA_AT=("$(times "$f" 32)" "$(times "$f" 64)" "$(times "$f" 433)" "$(times "$f" 265)")
-}
-
-# The window scales its layout by the height of "0" in its font over 13; its
-# client width (514 × that, rounded) tells which height it measured.
-layout_by_text_height() {
-    local width=${1%x*} measured
-    for measured in $(seq 13 60); do
-        [[ $(mul_div 514 "$measured" 13) == "$width" ]] && break
-    done
-    [[ $(mul_div 514 "$measured" 13) == "$width" ]] || fail "client width $width is no scaling of 514"
-    local left top right bottom
-    left=$(mul_div 32 "$measured" 13)
-    top=$(mul_div 8 "$measured" 13)
-    right=$(mul_div $((32 + 169)) "$measured" 13)
-    bottom=$(mul_div $((8 + 25)) "$measured" 13)
-    BUTTON_AT="$((right - left))x$((bottom - top))+$left+$top"
-    BUTTON_MIDDLE=($(((left + right) / 2)) $(((top + bottom) / 2)))
-    top=$(mul_div 64 "$measured" 13)
-    right=$(mul_div $((32 + 433)) "$measured" 13)
-    bottom=$(mul_div $((64 + 265)) "$measured" 13)
-    AREA_AT=("$left" "$top" "$((right - left))" "$((bottom - top))")
+# BUTTON_MIDDLE) and the picture area (AREA_AT: X Y W H), from the layout
+# Qt scales by FACTOR, or from the layout the window scales itself by the
+# height of "0" where it starts now (FACTOR 1).
+layout_for() {
+    local factor=$1 w h x y
+    if [[ $factor == 1 ]]; then
+        scaled_layout
+    else
+        scaled_layout QT_SCALE_FACTOR="$factor"
+    fi
+    BUTTON_AT=$(in_device_pixels "$factor" "$LAYOUT_BUTTON")
+    read -r w h x y <<<"${BUTTON_AT//[x+]/ }"
+    BUTTON_MIDDLE=($((x + w / 2)) $((y + h / 2)))
+    read -r w h x y <<<"$(in_device_pixels "$factor" "$LAYOUT_AREA" | tr 'x+' '  ')"
+    AREA_AT=("$x" "$y" "$w" "$h")
+    LAYOUT_AT=$(in_device_pixels "$factor" "$LAYOUT_CLIENT")
 }
 
 #     name    dpi  QT_SCALE_FACTOR  client area
 cases=(
     "scale2   96   2                1028x696"
     "scale1.5 96   1.5              771x522"
-    "dpi192   192  -                by-text"
+    "dpi192   192  -                by the text's height"
 )
 main_display=$DISPLAY
 for case in "${cases[@]}"; do
@@ -72,12 +50,13 @@ for case in "${cases[@]}"; do
     form=$(wait_for_window "$PROGRAM_PID" Form1)
     size=$(client_size "$form")
     if [[ $factor == - ]]; then
-        layout_by_text_height "$size"
-        [[ $size != 514x348 ]] || fail "$name: the layout is not scaled for $dpi dpi"
+        layout_for 1
+        ((LAYOUT_MEASURED != $(layout_value Form1 TextHeight))) || fail "$name: \"0\" measures as at 96 dpi: nothing to scale"
     else
-        layout_by_factor "$factor"
-        [[ $size == "$client" ]] || fail "$name: client area $size, expected $client"
+        layout_for "$factor"
+        [[ $LAYOUT_AT == "$client" ]] || fail "$name: the layout's rule gives $LAYOUT_AT, not $client"
     fi
+    [[ $size == "$LAYOUT_AT" ]] || fail "$name: client area $size, expected $LAYOUT_AT"
     wait_painted "$form" "$TEST_TMP/$name.before.png" "$BUTTON_AT"
     BACKGROUND=$(pixel "$TEST_TMP/$name.before.png" 0 0)
     PICTURE_AREA="${AREA_AT[2]}x${AREA_AT[3]}+${AREA_AT[0]}+${AREA_AT[1]}"

@@ -1,0 +1,73 @@
+# shellcheck shell=bash disable=SC2034  # the scripts use what this defines
+# The settings of other desktops that the scaled-window tests start the
+# program in, on X11 (scaled.test.sh) and under sway (wayland/scaled.test.sh).
+# Sourced after lib.sh.
+
+# name | what it needs | environment (as env takes it)
+SCALED_CASES=(
+    "noto-sans|noto"
+    "korean|korean"
+    "font-dpi-120|-|QT_FONT_DPI=120"
+    "scale-1.25|-|QT_SCALE_FACTOR=1.25"
+)
+
+# _korean_locale — a ko_KR.UTF-8 locale of the test's own in KOREAN_LOCPATH,
+# made from the locales package's sources: the machine need not have it built.
+_korean_locale() {
+    local locales=$TEST_TMP/locales
+    KOREAN_LOCPATH=$locales
+    if [[ ! -d $locales/ko_KR.UTF-8 ]]; then
+        [[ -e /usr/share/i18n/locales/ko_KR ]] ||
+            fail "the Korean locale's sources are not installed: locales (scripts/install-dependencies tests)"
+        mkdir -p "$locales"
+        localedef -i ko_KR -f UTF-8 "$locales/ko_KR.UTF-8" >"$TEST_TMP/localedef.log" 2>&1 ||
+            fail "localedef could not make ko_KR.UTF-8: $(cat "$TEST_TMP/localedef.log")"
+    fi
+}
+
+# _noto_sans_fonts — a font configuration of the test's own, NOTO_SANS_FONTS:
+# the suite's, with Noto Sans installed beside it, which fontconfig then
+# prefers for sans-serif, as on a desktop that has the Noto set.
+_noto_sans_fonts() {
+    NOTO_SANS_FONTS=$TEST_TMP/noto-sans.conf
+    local fonts=/usr/share/fonts/truetype/noto
+    [[ -e $fonts/NotoSans-Regular.ttf ]] ||
+        fail "Noto Sans is not installed: fonts-noto-core (scripts/install-dependencies tests)"
+    cat >"$NOTO_SANS_FONTS" <<XML
+<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
+<fontconfig>
+    <dir>$fonts</dir>
+    <include>$FONTCONFIG_FILE</include>
+</fontconfig>
+XML
+}
+
+# scaled_case CASE — sets CASE_NAME, CASE_ENVIRONMENT, and what the layout's
+# rule expects there, in device pixels: CASE_CLIENT (WxH), CASE_BUTTON and
+# CASE_AREA (WxH+X+Y). A case that should scale the layout and does not is
+# a case that tests nothing: it fails.
+scaled_case() {
+    local needs environment factor=1
+    IFS='|' read -r CASE_NAME needs environment <<<"$1"
+    read -r -a CASE_ENVIRONMENT <<<"$environment"
+    case $needs in
+    noto)
+        _noto_sans_fonts
+        CASE_ENVIRONMENT+=("FONTCONFIG_FILE=$NOTO_SANS_FONTS")
+        ;;
+    korean)
+        _korean_locale
+        CASE_ENVIRONMENT+=("LOCPATH=$KOREAN_LOCPATH" LANG=ko_KR.UTF-8)
+        ;;
+    esac
+    [[ $environment == QT_SCALE_FACTOR=* ]] && factor=${environment#QT_SCALE_FACTOR=}
+    scaled_layout "${CASE_ENVIRONMENT[@]}"
+    if [[ $factor == 1 ]]; then
+        ((LAYOUT_MEASURED != $(layout_value Form1 TextHeight))) ||
+            fail "$CASE_NAME: \"0\" is as high as in the stored layout: nothing to scale"
+    fi
+    CASE_CLIENT=$(in_device_pixels "$factor" "$LAYOUT_CLIENT")
+    CASE_BUTTON=$(in_device_pixels "$factor" "$LAYOUT_BUTTON")
+    CASE_AREA=$(in_device_pixels "$factor" "$LAYOUT_AREA")
+}

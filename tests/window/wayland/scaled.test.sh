@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# The window under Wayland as people get it on desktops set up otherwise than
+# the suite's, the cases of scaled.test.sh (scaled-cases.sh): a taller
+# default font, a Korean session, QT_FONT_DPI=120 and QT_SCALE_FACTOR=1.25.
+# In each, by the layout's rule, the window and the button are where the rule
+# puts them, the press shows the picture pixel for pixel at the picture
+# area's scaled corner, and the error dialog comes up with the whole caption
+# as its title.
+set -euo pipefail
+source "$(dirname "$0")/../lib.sh"
+source "$WINDOW_TESTS_DIR/wayland.sh"
+source "$WINDOW_TESTS_DIR/scaled-cases.sh"
+
+readonly CAPTION=Picturedemo
+wl_reference_picture
+
+for case in "${SCALED_CASES[@]}"; do
+    scaled_case "$case"
+    start_program env "${CASE_ENVIRONMENT[@]}" "$PROGRAM"
+    form=$(wl_wait_for_window "$PROGRAM_PID" Form1)
+    wl_wait_focused "$form"
+    wl_window "$form"
+    size=${WL_WIDTH}x$WL_HEIGHT
+    [[ $size == "$CASE_CLIENT" ]] || fail "$CASE_NAME: window of $size, expected $CASE_CLIENT (\"0\" $LAYOUT_MEASURED pixels high)"
+    # The pointer, left where the last case clicked, would show in the shot.
+    swaymsg -q seat - cursor set 0 0
+    wait_painted "$form" "$TEST_TMP/$CASE_NAME.before.png" "$CASE_BUTTON"
+    button=$(drawn_bounds "$TEST_TMP/$CASE_NAME.before.png")
+    [[ $button == "$CASE_BUTTON" ]] || fail "$CASE_NAME: the button is drawn at $button, expected $CASE_BUTTON"
+    BACKGROUND=$(pixel "$TEST_TMP/$CASE_NAME.before.png" 0 0)
+    PICTURE_AREA=$CASE_AREA
+    read -r _ _ area_x area_y <<<"${CASE_AREA//[x+]/ }"
+    PICTURE=$PICTURE_SIZE+$area_x+$area_y
+    read -r bw bh bx by <<<"${CASE_BUTTON//[x+]/ }"
+    wl_click "$form" $((bx + bw / 2)) $((by + bh / 2))
+    expect_picture "$form" "$CASE_NAME" "$CASE_NAME: after a click"
+    wl_expect_quiet_end "$CASE_NAME"
+
+    start_program env "${CASE_ENVIRONMENT[@]}" "$(test_program PictureDemoWithoutPicture)"
+    form=$(wl_wait_for_window "$PROGRAM_PID" Form1)
+    wl_wait_focused "$form"
+    wl_key Return
+    dialog=$(wl_wait_for_window "$PROGRAM_PID" "$CAPTION")
+    wl_wait_focused "$dialog"
+    wl_key Return
+    wl_wait_window_gone "$dialog"
+    wl_expect_quiet_end "$CASE_NAME, the dialog"
+    note "$CASE_NAME: \"0\" $LAYOUT_MEASURED pixels high; window $size, button $button, picture at $PICTURE, dialog titled $CAPTION"
+done
+note "passed"
