@@ -361,7 +361,7 @@ drawn_bounds() {
 # it sends and every event it gets on standard error, each line starting with
 # a time stamp in brackets, which no line of the program's does. How the rest
 # is written depends on libwayland's release:
-#   1.22 (Debian 12)  [1234567.890]  -> wl_display@1.get_registry(new id wl_registry@2)
+#   up to 1.22        [1234567.890]  -> wl_display@1.get_registry(new id wl_registry@2)
 #   1.23 (Debian 13)  [1234567.890] {Default Queue}  -> wl_display#1.get_registry(...)
 #   1.26 (testing)    [19:35:34.270582] {Default Queue}  -> wl_display#1.get_registry(...)
 readonly _PROTOCOL_LINE='^\[[ 0-9.:]+\] '

@@ -43,12 +43,12 @@ _noto_sans_fonts() {
 XML
 }
 
-# scaled_case CASE — sets CASE_NAME, CASE_ENVIRONMENT, and what the layout's
-# rule expects there, in device pixels: CASE_CLIENT (WxH), CASE_BUTTON and
-# CASE_AREA (WxH+X+Y). A case that should scale the layout and does not is
+# scaled_case CASE — sets CASE_NAME, CASE_ENVIRONMENT, CASE_FACTOR (Qt's
+# scale), and what the layout's rule expects there, in device pixels:
+# CASE_CLIENT (WxH), CASE_BUTTON and CASE_AREA (WxH+X+Y). A case that should scale the layout and does not is
 # a case that tests nothing: it fails.
 scaled_case() {
-    local needs environment factor=1
+    local needs environment
     IFS='|' read -r CASE_NAME needs environment <<<"$1"
     read -r -a CASE_ENVIRONMENT <<<"$environment"
     case $needs in
@@ -61,13 +61,30 @@ scaled_case() {
         CASE_ENVIRONMENT+=("LOCPATH=$KOREAN_LOCPATH" LANG=ko_KR.UTF-8)
         ;;
     esac
-    [[ $environment == QT_SCALE_FACTOR=* ]] && factor=${environment#QT_SCALE_FACTOR=}
+    CASE_FACTOR=1
+    [[ $environment == QT_SCALE_FACTOR=* ]] && CASE_FACTOR=${environment#QT_SCALE_FACTOR=}
     scaled_layout "${CASE_ENVIRONMENT[@]}"
-    if [[ $factor == 1 ]]; then
+    if [[ $CASE_FACTOR == 1 ]]; then
         ((LAYOUT_MEASURED != $(layout_value Form1 TextHeight))) ||
             fail "$CASE_NAME: \"0\" is as high as in the stored layout: nothing to scale"
     fi
-    CASE_CLIENT=$(in_device_pixels "$factor" "$LAYOUT_CLIENT")
-    CASE_BUTTON=$(in_device_pixels "$factor" "$LAYOUT_BUTTON")
-    CASE_AREA=$(in_device_pixels "$factor" "$LAYOUT_AREA")
+    CASE_CLIENT=$(in_device_pixels "$CASE_FACTOR" "$LAYOUT_CLIENT")
+    CASE_BUTTON=$(in_device_pixels "$CASE_FACTOR" "$LAYOUT_BUTTON")
+    CASE_AREA=$(in_device_pixels "$CASE_FACTOR" "$LAYOUT_AREA")
+}
+
+# expect_button_drawn FILE — FILE, the window before the press, shows the
+# button where CASE_BUTTON puts it. At a fractional Qt scale the button's far
+# edges fall inside a device pixel (169 × 1.25 = 211.25), and Qt's releases
+# draw that last pixel or leave it (Qt 6.4 draws 211 × 31 pixels at 1.25,
+# Qt 6.11 210 × 30): there each far edge may be one pixel short.
+expect_button_drawn() {
+    local drawn w h x y dw dh dx dy slack=0
+    drawn=$(drawn_bounds "$1")
+    read -r w h x y <<<"${CASE_BUTTON//[x+]/ }"
+    read -r dw dh dx dy <<<"${drawn//[x+]/ }"
+    [[ $CASE_FACTOR == *.* ]] && slack=1
+    ((dx == x && dy == y && dw <= w && dw >= w - slack && dh <= h && dh >= h - slack)) ||
+        fail "$CASE_NAME: the button is drawn at $drawn, expected $CASE_BUTTON"
+    BUTTON_DRAWN=$drawn
 }

@@ -24,8 +24,7 @@ for case in "${SCALED_CASES[@]}"; do
     size=$(client_size "$form")
     [[ $size == "$CASE_CLIENT" ]] || fail "$CASE_NAME: client area $size, expected $CASE_CLIENT (\"0\" $LAYOUT_MEASURED pixels high)"
     wait_painted "$form" "$TEST_TMP/$CASE_NAME.before.png" "$CASE_BUTTON"
-    button=$(drawn_bounds "$TEST_TMP/$CASE_NAME.before.png")
-    [[ $button == "$CASE_BUTTON" ]] || fail "$CASE_NAME: the button is drawn at $button, expected $CASE_BUTTON"
+    expect_button_drawn "$TEST_TMP/$CASE_NAME.before.png"
     BACKGROUND=$(pixel "$TEST_TMP/$CASE_NAME.before.png" 0 0)
     PICTURE_AREA=$CASE_AREA
     read -r _ _ area_x area_y <<<"${CASE_AREA//[x+]/ }"
@@ -47,6 +46,6 @@ for case in "${SCALED_CASES[@]}"; do
     wait_window_gone "$dialog"
     kill -TERM "$PROGRAM_PID"
     expect_exit "$PROGRAM_PID" 0
-    note "$CASE_NAME: \"0\" $LAYOUT_MEASURED pixels high; client area $size, button $button, picture at $PICTURE, the dialog's caption whole"
+    note "$CASE_NAME: \"0\" $LAYOUT_MEASURED pixels high; client area $size, button $BUTTON_DRAWN, picture at $PICTURE, the dialog's caption whole"
 done
 note "passed"

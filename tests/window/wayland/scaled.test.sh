@@ -25,8 +25,7 @@ for case in "${SCALED_CASES[@]}"; do
     # The pointer, left where the last case clicked, would show in the shot.
     swaymsg -q seat - cursor set 0 0
     wait_painted "$form" "$TEST_TMP/$CASE_NAME.before.png" "$CASE_BUTTON"
-    button=$(drawn_bounds "$TEST_TMP/$CASE_NAME.before.png")
-    [[ $button == "$CASE_BUTTON" ]] || fail "$CASE_NAME: the button is drawn at $button, expected $CASE_BUTTON"
+    expect_button_drawn "$TEST_TMP/$CASE_NAME.before.png"
     BACKGROUND=$(pixel "$TEST_TMP/$CASE_NAME.before.png" 0 0)
     PICTURE_AREA=$CASE_AREA
     read -r _ _ area_x area_y <<<"${CASE_AREA//[x+]/ }"
@@ -45,6 +44,6 @@ for case in "${SCALED_CASES[@]}"; do
     wl_key Return
     wl_wait_window_gone "$dialog"
     wl_expect_quiet_end "$CASE_NAME, the dialog"
-    note "$CASE_NAME: \"0\" $LAYOUT_MEASURED pixels high; window $size, button $button, picture at $PICTURE, dialog titled $CAPTION"
+    note "$CASE_NAME: \"0\" $LAYOUT_MEASURED pixels high; window $size, button $BUTTON_DRAWN, picture at $PICTURE, dialog titled $CAPTION"
 done
 note "passed"
