@@ -2,6 +2,7 @@
 #include "app/DisplayGuard.h"
 #include "app/FailureLine.h"
 #include "app/FontconfigPreload.h"
+#include "app/SessionSettings.h"
 #include "app/TApplication.h"
 #include "app/TerminationSignals.h"
 #include "core/Failure.h"
@@ -46,6 +47,8 @@ int run(const TerminationSignals& terminationSignals)
         SayFailure(speaker(QCoreApplication::applicationFilePath()), NoMainWindow(Failure::Of(std::current_exception()).message));
         return 1;
     }
+    // May start the program again in this one's place, and not return.
+    SessionSettings::FitToScreen(*Form1, speaker(QCoreApplication::applicationFilePath()));
     application.Run();
     return 0;
 }
@@ -58,6 +61,10 @@ int main(int argc, char* argv[])
     // from here on ends the program with status 0; and declared first, so
     // that it goes last.
     const TerminationSignals terminationSignals;
+
+    // The session's settings that no window could be shown with, set aside
+    // before the program or Qt reads them.
+    SessionSettings::SetAsideUnusable(speaker(executablePath()));
 
     // Qt picks the display: a Wayland compositor where one is named, else
     // X11, as QT_QPA_PLATFORM may force. Where none answers, this says so.

@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# A session's settings that no window could be shown with: the program sets
+# each aside for the nearest one that works, says so in one line, and shows
+# a window the screen (1024 x 768 here) holds; settings Qt itself ignores
+# change nothing and are not mentioned. Left to Qt, before the program set
+# them aside: QT_SCALE_FACTOR=0 showed no window and the process ran on,
+# QT_SCALE_FACTOR=100 made Qt ask the X server for a 9.5 GB image,
+# QT_FONT_DPI=100000 drove the process out of memory, and an unreadable
+# FONTCONFIG_FILE had fontconfig write its own complaint.
+set -euo pipefail
+source "$(dirname "$0")/lib.sh"
+
+screen_width=$(xwininfo -root | sed -n 's/^ *Width: *//p')
+screen_height=$(xwininfo -root | sed -n 's/^ *Height: *//p')
+
+#     environment                  | size     | standard error
+cases=(
+    "QT_SCALE_FACTOR=0             |$CLIENT_SIZE|Picturedemo: QT_SCALE_FACTOR=0 set aside for 1: a scale must be a number above 0"
+    "QT_SCALE_FACTOR=-2            |$CLIENT_SIZE|Picturedemo: QT_SCALE_FACTOR=-2 set aside for 1: a scale must be a number above 0"
+    "QT_SCALE_FACTOR=100           |fits      |Picturedemo: QT_SCALE_FACTOR=100 set aside for *: the window would not fit on the screen"
+    "QT_FONT_DPI=100000            |fits      |Picturedemo: QT_FONT_DPI=100000 set aside for *: the window would not fit on the screen"
+    "FONTCONFIG_FILE=/nonexistent  |fits      |Picturedemo: FONTCONFIG_FILE=/nonexistent set aside for the system's font configuration: No such file or directory"
+    "LANG=xx_YY.UTF-8              |$CLIENT_SIZE|Picturedemo: LANG=xx_YY.UTF-8 set aside for C.UTF-8: no such locale is installed"
+    "QT_SCALE_FACTOR=abc           |$CLIENT_SIZE|"
+    "QT_FONT_DPI=0                 |$CLIENT_SIZE|"
+    "QT_FONT_DPI=-5                |$CLIENT_SIZE|"
+)
+for case in "${cases[@]}"; do
+    IFS='|' read -r environment size expected <<<"$case"
+    environment=${environment%"${environment##*[! ]}"}
+    size=${size%"${size##*[! ]}"}
+    start_program env "$environment" "$PROGRAM"
+    form=$(wait_for_window "$PROGRAM_PID" Form1)
+    shown=$(client_size "$form")
+    if [[ $size == fits ]]; then
+        ((${shown%x*} <= screen_width && ${shown#*x} <= screen_height)) ||
+            fail "$environment: client area $shown, larger than the screen's ${screen_width}x$screen_height"
+    else
+        [[ $shown == "$size" ]] || fail "$environment: client area $shown, expected $size"
+    fi
+    kill -TERM "$PROGRAM_PID"
+    expect_exit "$PROGRAM_PID" 0
+    said=$(cat "$PROGRAM_STDERR")
+    # shellcheck disable=SC2053  # the expected line may hold a pattern
+    [[ $said == $expected && $said != *$'\n'* ]] ||
+        fail "$environment: standard error is not ${expected:-empty}:
+$said"
+    note "$environment: client area $shown; ${said:-nothing said}"
+done
+note "passed"
