@@ -88,3 +88,19 @@ expect_button_drawn() {
         fail "$CASE_NAME: the button is drawn at $drawn, expected $CASE_BUTTON"
     BUTTON_DRAWN=$drawn
 }
+
+# expect_case_drawn WINDOW PICTURE_SIZE — the window's first paint, with the
+# button where CASE_BUTTON puts it; sets what the picture checks compare
+# (BACKGROUND, PICTURE_AREA, PICTURE: the picture at the area's scaled
+# corner) and CASE_BUTTON_CENTRE, the point to press the button at.
+expect_case_drawn() {
+    local shot=$TEST_TMP/$CASE_NAME.before.png w h x y
+    wait_painted "$1" "$shot" "$CASE_BUTTON"
+    expect_button_drawn "$shot"
+    BACKGROUND=$(pixel "$shot" 0 0)
+    PICTURE_AREA=$CASE_AREA
+    read -r _ _ x y <<<"${CASE_AREA//[x+]/ }"
+    PICTURE=$2+$x+$y
+    read -r w h x y <<<"${CASE_BUTTON//[x+]/ }"
+    CASE_BUTTON_CENTRE=($((x + w / 2)) $((y + h / 2)))
+}

@@ -23,14 +23,8 @@ for case in "${SCALED_CASES[@]}"; do
     form=$(wait_for_window "$PROGRAM_PID" Form1)
     size=$(client_size "$form")
     [[ $size == "$CASE_CLIENT" ]] || fail "$CASE_NAME: client area $size, expected $CASE_CLIENT (\"0\" $LAYOUT_MEASURED pixels high)"
-    wait_painted "$form" "$TEST_TMP/$CASE_NAME.before.png" "$CASE_BUTTON"
-    expect_button_drawn "$TEST_TMP/$CASE_NAME.before.png"
-    BACKGROUND=$(pixel "$TEST_TMP/$CASE_NAME.before.png" 0 0)
-    PICTURE_AREA=$CASE_AREA
-    read -r _ _ area_x area_y <<<"${CASE_AREA//[x+]/ }"
-    PICTURE=$picture_size+$area_x+$area_y
-    read -r bw bh bx by <<<"${CASE_BUTTON//[x+]/ }"
-    click_at "$form" $((bx + bw / 2)) $((by + bh / 2))
+    expect_case_drawn "$form" "$picture_size"
+    click_at "$form" "${CASE_BUTTON_CENTRE[@]}"
     expect_picture "$form" "$CASE_NAME" "$CASE_NAME: after a click"
     kill -TERM "$PROGRAM_PID"
     expect_exit "$PROGRAM_PID" 0

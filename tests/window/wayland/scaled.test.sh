@@ -24,14 +24,8 @@ for case in "${SCALED_CASES[@]}"; do
     [[ $size == "$CASE_CLIENT" ]] || fail "$CASE_NAME: window of $size, expected $CASE_CLIENT (\"0\" $LAYOUT_MEASURED pixels high)"
     # The pointer, left where the last case clicked, would show in the shot.
     swaymsg -q seat - cursor set 0 0
-    wait_painted "$form" "$TEST_TMP/$CASE_NAME.before.png" "$CASE_BUTTON"
-    expect_button_drawn "$TEST_TMP/$CASE_NAME.before.png"
-    BACKGROUND=$(pixel "$TEST_TMP/$CASE_NAME.before.png" 0 0)
-    PICTURE_AREA=$CASE_AREA
-    read -r _ _ area_x area_y <<<"${CASE_AREA//[x+]/ }"
-    PICTURE=$PICTURE_SIZE+$area_x+$area_y
-    read -r bw bh bx by <<<"${CASE_BUTTON//[x+]/ }"
-    wl_click "$form" $((bx + bw / 2)) $((by + bh / 2))
+    expect_case_drawn "$form" "$PICTURE_SIZE"
+    wl_click "$form" "${CASE_BUTTON_CENTRE[@]}"
     expect_picture "$form" "$CASE_NAME" "$CASE_NAME: after a click"
     wl_expect_quiet_end "$CASE_NAME"
 
