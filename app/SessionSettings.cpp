@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <clocale>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -58,7 +57,7 @@ void setAsideScaleOfNoSize(const QString& speaker)
 void setAsideUnreadableFontConfiguration(const QString& speaker)
 {
     const QByteArray file = qgetenv("FONTCONFIG_FILE");
-    // A relative name is looked up in fontconfig's own folder: its to find.
+    // A relative name is looked up in fontconfig's own folder, by fontconfig.
     if (!file.startsWith('/') || access(file.constData(), R_OK) == 0)
         return;
     SayFailure(speaker,
