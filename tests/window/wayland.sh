@@ -160,6 +160,48 @@ device() {
     echo "$((w * WL_SCALE))x$((h * WL_SCALE))+$((x * WL_SCALE))+$((y * WL_SCALE))"
 }
 
+# wl_title_bar ID FILE — sway's title bar over the floating window ID, as the
+# output shows it.
+wl_title_bar() {
+    local geometry
+    geometry=$(swaymsg -t get_tree -r | python3 -c '
+import json, sys
+def find(node):
+    if node.get("id") == int(sys.argv[1]):
+        return node
+    for child in node.get("nodes", []) + node.get("floating_nodes", []):
+        found = find(child)
+        if found:
+            return found
+d = find(json.load(sys.stdin))["deco_rect"]
+print("%d,%d %dx%d" % (d["x"], d["y"], d["width"], d["height"]))
+' "$1")
+    grim -s "$WL_SCALE" -g "$geometry" "$2"
+}
+
+# wl_expect_caption_whole DIALOG CAPTION OWNER — sway shows the dialog's
+# caption whole, not cut at its title bar's end: the caption as sway draws
+# it over a wider window, the dialog's OWNER titled so for the while and
+# focused as the dialog was, turns up unchanged in the dialog's title bar.
+# The dialog has the focus again afterwards.
+wl_expect_caption_whole() {
+    local dialog=$1 caption=$2 owner=$3 found
+    wl_wait_focused "$dialog"
+    wl_title_bar "$dialog" "$TEST_TMP/dialog-title.png"
+    swaymsg -q "[con_id=$owner] title_format \"$caption\""
+    swaymsg -q "[con_id=$owner] focus"
+    wl_wait_focused "$owner"
+    wl_title_bar "$owner" "$TEST_TMP/reference-title.png"
+    swaymsg -q "[con_id=$owner] title_format %title"
+    swaymsg -q "[con_id=$dialog] focus"
+    wl_wait_focused "$dialog"
+    # The caption's text alone: inside the bar's border, trimmed to what is
+    # drawn there.
+    "$CONVERT" "$TEST_TMP/reference-title.png" -shave 2x2 +repage -fuzz 10% -trim +repage "png:$TEST_TMP/caption.png"
+    found=$("$COMPARE" -metric AE -subimage-search "$TEST_TMP/dialog-title.png" "$TEST_TMP/caption.png" null: 2>&1 || true)
+    [[ ${found%% *} == 0 ]] || fail "the dialog's title bar does not show \"$caption\" whole (compare: $found)"
+}
+
 # --- a compositor of the test's own ---------------------------------------------
 
 # start_private_compositor — another sway, this test's own, for a test that

@@ -4,8 +4,7 @@
 # default font, a Korean session, QT_FONT_DPI=120 and QT_SCALE_FACTOR=1.25.
 # In each, by the layout's rule, the window and the button are where the rule
 # puts them, the press shows the picture pixel for pixel at the picture
-# area's scaled corner, and the error dialog comes up with the whole caption
-# as its title.
+# area's scaled corner, and sway shows the error dialog's caption whole.
 set -euo pipefail
 source "$(dirname "$0")/../lib.sh"
 source "$WINDOW_TESTS_DIR/wayland.sh"
@@ -34,10 +33,10 @@ for case in "${SCALED_CASES[@]}"; do
     wl_wait_focused "$form"
     wl_key Return
     dialog=$(wl_wait_for_window "$PROGRAM_PID" "$CAPTION")
-    wl_wait_focused "$dialog"
+    wl_expect_caption_whole "$dialog" "$CAPTION" "$form"
     wl_key Return
     wl_wait_window_gone "$dialog"
     wl_expect_quiet_end "$CASE_NAME, the dialog"
-    note "$CASE_NAME: \"0\" $LAYOUT_MEASURED pixels high; window $size, button $BUTTON_DRAWN, picture at $PICTURE, dialog titled $CAPTION"
+    note "$CASE_NAME: \"0\" $LAYOUT_MEASURED pixels high; window $size, button $BUTTON_DRAWN, picture at $PICTURE, the dialog's caption whole"
 done
 note "passed"
