@@ -9,12 +9,12 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <clocale>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
-#include <locale.h>
 #include <optional>
 #include <string>
 #include <unistd.h>
@@ -66,6 +66,16 @@ void setAsideUnreadableFontConfiguration(const QString& speaker)
     qunsetenv("FONTCONFIG_FILE");
 }
 
+// Asked of setlocale, as Qt will ask it, and not of newlocale, which with
+// LOCPATH set lost 55 bytes to LeakSanitizer here (glibc 2.36). Every program
+// starts in the C locale, and this is before anything else sets one.
+bool installed(const QByteArray& locale)
+{
+    const bool found = std::setlocale(LC_ALL, locale.constData()) != nullptr;
+    std::setlocale(LC_ALL, "C");
+    return found;
+}
+
 void setAsideMissingLocales(const QString& speaker)
 {
     static constexpr std::array names { "LC_ALL", "LC_CTYPE", "LC_NUMERIC", "LC_TIME", "LC_COLLATE", "LC_MONETARY",
@@ -75,11 +85,8 @@ void setAsideMissingLocales(const QString& speaker)
         const QByteArray value = qgetenv(name);
         if (value.isEmpty())
             continue;
-        const locale_t installed = newlocale(LC_ALL_MASK, value.constData(), nullptr);
-        if (installed) {
-            freelocale(installed);
+        if (installed(value))
             continue;
-        }
         SayFailure(speaker, QStringLiteral("%1 set aside for C.UTF-8: no such locale is installed").arg(setting(name)));
         qputenv(name, "C.UTF-8");
     }

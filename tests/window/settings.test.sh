@@ -2,11 +2,16 @@
 # A session's settings that no window could be shown with: the program sets
 # each aside for the nearest one that works, says so in one line, and shows
 # a window the screen (1024 x 768 here) holds; settings Qt itself ignores
-# change nothing and are not mentioned. Left to Qt, before the program set
-# them aside: QT_SCALE_FACTOR=0 showed no window and the process ran on,
-# QT_SCALE_FACTOR=100 made Qt ask the X server for a 9.5 GB image,
-# QT_FONT_DPI=100000 drove the process out of memory, and an unreadable
-# FONTCONFIG_FILE had fontconfig write its own complaint.
+# change nothing and are not mentioned.
+#
+# What Qt does with them alone, measured with a bare Qt window (a resizable
+# 514 x 348 widget with a button) under Xvfb and icewm on Debian 12:
+# QT_SCALE_FACTOR=0 shows no window while the process runs on, and
+# QT_FONT_DPI=100000 shows none within 4 s; QT_SCALE_FACTOR=100 gives a
+# window the window manager cuts to the screen, where the program's window,
+# of a fixed size, made Qt ask the X server for a 9.5 GB image; an
+# unreadable FONTCONFIG_FILE has fontconfig write its own complaint; a locale
+# that is not installed passes silently.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 
