@@ -18,7 +18,7 @@
 
 namespace {
 
-// Who is speaking on standard error: the application title, or the file name
+// Who is speakerName on standard error: the application title, or the file name
 // when that leaves nothing (a file named ".picturedemo").
 QString speaker(const QString& executablePath)
 {
@@ -35,7 +35,7 @@ QString executablePath()
 
 // The application from its creation to the end of its event loop: all of the
 // program's own is released when this returns.
-int run(const TerminationSignals& terminationSignals)
+int run(const TerminationSignals& terminationSignals, const QString& speakerName)
 {
     TApplication application(ResourceSet::Executable(), QCoreApplication::applicationFilePath());
     Application = &application;
@@ -44,11 +44,11 @@ int run(const TerminationSignals& terminationSignals)
     try {
         application.CreateForm(Form1);
     } catch (...) {
-        SayFailure(speaker(QCoreApplication::applicationFilePath()), NoMainWindow(Failure::Of(std::current_exception()).message));
+        SayFailure(speakerName, NoMainWindow(Failure::Of(std::current_exception()).message));
         return 1;
     }
     // May start the program again in this one's place, and not return.
-    SessionSettings::FitToScreen(*Form1, speaker(QCoreApplication::applicationFilePath()));
+    SessionSettings::FitToScreen(*Form1, speakerName);
     application.Run();
     return 0;
 }
@@ -61,14 +61,15 @@ int main(int argc, char* argv[])
     // from here on ends the program with status 0; and declared first, so
     // that it goes last.
     const TerminationSignals terminationSignals;
+    const QString speakerName = speaker(executablePath());
 
     // The session's settings that no window could be shown with, set aside
     // before the program or Qt reads them.
-    SessionSettings::SetAsideUnusable(speaker(executablePath()));
+    SessionSettings::SetAsideUnusable(speakerName);
 
     // Qt picks the display: a Wayland compositor where one is named, else
     // X11, as QT_QPA_PLATFORM may force. Where none answers, this says so.
-    DisplayGuard display(speaker(executablePath()));
+    DisplayGuard display(speakerName);
 
     LeaveScalingToTheLayout();
     // Beside Qt's start, up to the program's first use of a font; only once
@@ -81,7 +82,7 @@ int main(int argc, char* argv[])
     display.Connected();
     fontconfig.WaitUntilLoaded();
 
-    const int status = run(terminationSignals);
+    const int status = run(terminationSignals, speakerName);
     display.Finish(status);
     return status;
 }

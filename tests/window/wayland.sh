@@ -155,9 +155,7 @@ wl_set_scale() {
 # device GEOMETRY — a geometry of logical pixels (WxH+X+Y) in device pixels
 # at the output's scale.
 device() {
-    local w h x y
-    IFS='x+' read -r w h x y <<<"$1"
-    echo "$((w * WL_SCALE))x$((h * WL_SCALE))+$((x * WL_SCALE))+$((y * WL_SCALE))"
+    in_device_pixels "$WL_SCALE" "$1"
 }
 
 # wl_title_bar ID FILE — sway's title bar over the floating window ID, as the
