@@ -1,12 +1,12 @@
 #include "app/TApplication.h"
 
-#include "app/ApplicationTitle.h"
+#include "app/EndSignals.h"
 #include "app/ErrorDialog.h"
-#include "app/FailureLine.h"
-#include "app/TerminationSignals.h"
-#include "app/WindowSystem.h"
+#include "app/platform/WindowSystem.h"
 #include "core/EventGuard.h"
 #include "core/Failure.h"
+#include "core/FailureLine.h"
+#include "core/ProgramName.h"
 #include "resources/IconResource.h"
 #include "resources/Manifest.h"
 #include "ui/TJPEGImage.h"
@@ -48,6 +48,7 @@ TApplication::TApplication(const ResourceSet& resources, const QString& executab
         QApplication::setStyle(QStyleFactory::create(QStringLiteral("windows")));
 
     SetExceptionSink([this](std::exception_ptr failure) { HandleException(failure); });
+    Application = this;
 }
 
 TApplication::~TApplication()
@@ -58,13 +59,13 @@ TApplication::~TApplication()
         Application = nullptr;
 }
 
-void TApplication::Initialize(const TerminationSignals& terminationSignals)
+void TApplication::Initialize(const EndSignals& endSignals)
 {
-    m_terminationSignals = &terminationSignals;
-    m_terminationNotifier = terminationSignals.Notifier();
-    if (m_terminationNotifier) {
-        connect(m_terminationNotifier.get(), &QSocketNotifier::activated, this, [this] {
-            m_terminationSignals->Drain();
+    m_endSignals = &endSignals;
+    m_endNotifier = endSignals.Notifier();
+    if (m_endNotifier) {
+        connect(m_endNotifier.get(), &QSocketNotifier::activated, this, [this] {
+            m_endSignals->Drain();
             Terminate();
         });
     }
@@ -86,7 +87,7 @@ void TApplication::Run()
 {
     // A signal that came while the program started up ends it before its
     // window shows.
-    if (m_terminationSignals && m_terminationSignals->Requested())
+    if (m_endSignals && m_endSignals->Requested())
         m_terminated = true;
     if (m_terminated || !m_mainForm)
         return;
@@ -117,7 +118,7 @@ void TApplication::HandleException(const std::exception_ptr& failure)
 
     const Failure classified = Failure::Of(failure);
     if (classified.kind == Failure::Kind::Foreign) {
-        SayFailure(m_title, classified.message);
+        SayFailure(classified.message);
         return;
     }
     const std::optional<QString> text = ErrorDialogText(classified);

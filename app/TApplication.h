@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ModalOnCompositor.h"
+#include "app/platform/ModalOnCompositor.h"
 #include "ui/TForm.h"
 
 #include <QIcon>
@@ -13,11 +13,13 @@
 
 class QSocketNotifier;
 class ResourceSet;
-class TerminationSignals;
+class EndSignals;
 
 // The application object: the program's title and icon, its main window,
 // its event loop and the one error dialog for failures that escape a handler.
-// A QApplication must exist first.
+// It stands on Qt's QApplication, which must exist first and outlive it: Qt's
+// holds the display connection and runs the loop, this one the program's
+// own.
 class TApplication : public QObject {
     Q_OBJECT
 
@@ -30,7 +32,7 @@ public:
 
     // Hands the termination signals, caught since before anything was
     // built, to the event loop.
-    void Initialize(const TerminationSignals& terminationSignals);
+    void Initialize(const EndSignals& endSignals);
 
     // Whether the main window, once created, is the program's task-bar
     // entry: an ordinary top-level window. Without it, the main window is a
@@ -72,13 +74,14 @@ private:
     bool m_mainFormOnTaskBar { false };
     bool m_terminated { false };
     std::unique_ptr<TForm> m_mainForm;
-    const TerminationSignals* m_terminationSignals { nullptr };
-    std::unique_ptr<QSocketNotifier> m_terminationNotifier;
+    const EndSignals* m_endSignals { nullptr };
+    std::unique_ptr<QSocketNotifier> m_endNotifier;
     ErrorPresenter m_presenter;
     ModalOnCompositor m_modalOnCompositor;
 };
 
-// The one application object, as every part of the program reaches it.
+// The one application object, as every part of the program reaches it: set
+// as it is made, cleared as it goes.
 extern TApplication* Application;
 
 template<typename Form>

@@ -1,54 +1,64 @@
-#include "app/ApplicationTitle.h"
-#include "app/DisplayGuard.h"
-#include "app/FailureLine.h"
-#include "app/FontconfigPreload.h"
-#include "app/SessionSettings.h"
+#include "app/EndSignals.h"
 #include "app/TApplication.h"
-#include "app/TerminationSignals.h"
+#include "app/platform/DisplayGuard.h"
+#include "app/platform/FontconfigPreload.h"
+#include "app/platform/LibwaylandLog.h"
+#include "app/platform/PlatformChoice.h"
+#include "app/platform/QtEnvironment.h"
+#include "app/platform/SessionSettings.h"
 #include "core/Failure.h"
-#include "core/QtScaling.h"
+#include "core/FailureLine.h"
+#include "core/ProgramName.h"
 #include "resources/ResourceSet.h"
 #include "ui/Unit1.h"
 
 #include <QApplication>
 
 #include <exception>
-#include <filesystem>
-#include <system_error>
+
+// The start-up, step by step. All that it leaves behind for the run is made
+// here, in this order:
+//
+// Handlers
+// - SIGTERM and SIGHUP: noted, and handed to the event loop (EndSignals).
+// - libwayland's log handler, which writes nothing (LibwaylandLog).
+// - Qt's message handler and its logging filter, until the end (DisplayGuard).
+//
+// Environment variables
+// - Set aside, where no window could be shown with them: QT_SCALE_FACTOR,
+//   FONTCONFIG_FILE, LANG and LC_* (SessionSettings).
+// - Set for Qt: QT_ENABLE_HIGHDPI_SCALING=0, and where the user has not set
+//   them, QT_XCB_GL_INTEGRATION=none and QT_WAYLAND_CLIENT_BUFFER_INTEGRATION
+//   =none (QtEnvironment).
+// - Set for a start again, where the window would not fit on the screen:
+//   QT_SCALE_FACTOR or QT_FONT_DPI, and PICTUREDEMO_FITTED (SessionSettings).
+//
+// Threads, besides Qt's own
+// - The bound on Qt's connection, ended once Qt has connected (DisplayGuard).
+// - fontconfig's loading, joined before the window is made
+//   (FontconfigPreload).
+//
+// A probe: with Qt 6.4 and a Wayland display in reach, a connection of the
+// program's own asks the compositor who draws window decorations, for up to
+// 2 s (QtEnvironment, WaylandDecorations).
 
 namespace {
 
-// Who is speakerName on standard error: the application title, or the file name
-// when that leaves nothing (a file named ".picturedemo").
-QString speaker(const QString& executablePath)
+// The program's application object, from its creation to the end of its
+// event loop: all of the program's own is released when this returns.
+int runTheProgram(const EndSignals& endSignals)
 {
-    const QString title = ApplicationTitle(executablePath);
-    return title.isEmpty() ? executablePath.mid(executablePath.lastIndexOf(QLatin1Char('/')) + 1) : title;
-}
-
-QString executablePath()
-{
-    std::error_code error;
-    const std::filesystem::path path = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? QStringLiteral("PictureDemo") : QString::fromStdString(path.string());
-}
-
-// The application from its creation to the end of its event loop: all of the
-// program's own is released when this returns.
-int run(const TerminationSignals& terminationSignals, const QString& speakerName)
-{
-    TApplication application(ResourceSet::Executable(), QCoreApplication::applicationFilePath());
-    Application = &application;
-    application.Initialize(terminationSignals);
+    TApplication application(ResourceSet::Executable(), ExecutablePath());
+    application.Initialize(endSignals);
     application.SetMainFormOnTaskBar(true);
     try {
         application.CreateForm(Form1);
     } catch (...) {
-        SayFailure(speakerName, NoMainWindow(Failure::Of(std::current_exception()).message));
+        SayFailure(NoMainWindow(Failure::Of(std::current_exception()).message));
         return 1;
     }
     // May start the program again in this one's place, and not return.
-    SessionSettings::FitToScreen(*Form1, speakerName);
+    SessionSettings::FitToScreen(*Form1);
     application.Run();
     return 0;
 }
@@ -57,32 +67,30 @@ int run(const TerminationSignals& terminationSignals, const QString& speakerName
 
 int main(int argc, char* argv[])
 {
-    // Before anything else is built, so that a request to end at any moment
-    // from here on ends the program with status 0; and declared first, so
-    // that it goes last.
-    const TerminationSignals terminationSignals;
-    const QString speakerName = speaker(executablePath());
+    // First, so that a request to end at any moment from here on ends the
+    // program with status 0; and declared first, so that it goes last.
+    const EndSignals endSignals = EndSignals::Catch();
 
-    // The session's settings that no window could be shown with, set aside
-    // before the program or Qt reads them.
-    SessionSettings::SetAsideUnusable(speakerName);
+    // The environment, before the program or Qt reads it.
+    SessionSettings::SetAsideUnusable();
+    SilenceLibwaylandLog(); // before the probe's connection and Qt's
+    const PlatformChoice platforms = PlatformChoice::Predict();
+    const QtEnvironment qtEnvironment = PrepareEnvironmentForQt(platforms);
 
-    // Qt picks the display: a Wayland compositor where one is named, else
-    // X11, as QT_QPA_PLATFORM may force. Where none answers, this says so.
-    DisplayGuard display(speakerName);
+    // Where no display answers, the guard says so in one line.
+    DisplayGuard display = DisplayGuard::Watch(platforms, qtEnvironment);
+    // Only once all of the environment is set: fontconfig reads it.
+    FontconfigPreload fontconfig = FontconfigPreload::Start();
 
-    LeaveScalingToTheLayout();
-    // Beside Qt's start, up to the program's first use of a font; only once
-    // the program has set all it sets in the environment, which fontconfig
-    // reads (see FontconfigPreload).
-    FontconfigPreload fontconfig;
-    // The program takes no arguments: Qt sees none of them either.
+    // Qt's application: its platform, the display connection, the event
+    // loop. The program takes no arguments: Qt sees none of them either.
     int qtArgc = argc > 0 ? 1 : 0;
     QApplication qtApplication(qtArgc, argv);
     display.Connected();
     fontconfig.WaitUntilLoaded();
 
-    const int status = run(terminationSignals, speakerName);
+    // The program's own, on Qt's: the window and the run.
+    const int status = runTheProgram(endSignals);
     display.Finish(status);
     return status;
 }

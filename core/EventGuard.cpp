@@ -1,8 +1,7 @@
 #include "core/EventGuard.h"
 
 #include "core/Failure.h"
-
-#include <cstdio>
+#include "core/FailureLine.h"
 
 namespace {
 
@@ -12,12 +11,12 @@ ExceptionSink& sink()
     return installed;
 }
 
+// In the program's one line; where even that cannot be made, nothing.
 void reportToStandardError(const std::exception_ptr& failure) noexcept
 {
     try {
-        std::fprintf(stderr, "%s\n", qPrintable(Failure::Of(failure).message));
+        SayFailure(Failure::Of(failure).message);
     } catch (...) {
-        std::fprintf(stderr, "unknown failure\n");
     }
 }
 

@@ -1,5 +1,5 @@
 #include "app/TApplication.h"
-#include "app/TerminationSignals.h"
+#include "app/EndSignals.h"
 #include "resources/IconResource.h"
 #include "resources/ResourceSet.h"
 #include "ui/Unit1.h"
@@ -97,12 +97,12 @@ TEST_F(Termination, InTheLoopEndsIt)
 // the rest of the real one.
 TEST_F(Termination, BySignalEndsTheLoopWithTheSameRelease)
 {
-    static const TerminationSignals terminationSignals;
-    m_application.Initialize(terminationSignals);
+    static const EndSignals endSignals = EndSignals::Catch();
+    m_application.Initialize(endSignals);
     QTimer::singleShot(0, [] { std::raise(SIGTERM); });
     m_application.Run();
     EXPECT_TRUE(m_application.Terminated());
-    EXPECT_TRUE(terminationSignals.Requested());
+    EXPECT_TRUE(endSignals.Requested());
 }
 
 class Throwing : public TForm1 {

@@ -1,0 +1,41 @@
+#include "app/platform/ModalOnCompositor.h"
+
+#include "app/platform/WindowSystem.h"
+
+#include <QGuiApplication>
+#include <QWidget>
+#include <QWindow>
+#include <QtGlobal>
+
+#if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
+// Qt 6.4 hands out its Wayland connection and a window's surface only
+// through its platform's native interface.
+#include <qpa/qplatformnativeinterface.h>
+#endif
+
+#include <chrono>
+
+void ModalOnCompositor::Announce([[maybe_unused]] QWidget& dialog)
+{
+#if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
+    if (CurrentWindowSystem() != WindowSystem::Wayland)
+        return;
+    QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
+    QWindow* window = dialog.windowHandle();
+    if (!native || !window)
+        return;
+    auto* display = static_cast<wl_display*>(native->nativeResourceForIntegration("wl_display"));
+    auto* surface = static_cast<wl_surface*>(native->nativeResourceForWindow("surface", window));
+    if (!display || !surface)
+        return;
+    if (!m_asked) {
+        m_asked = true;
+        // The compositor answers in a few milliseconds; one that does not
+        // costs the dialog at most this, and is not asked again.
+        if (std::optional<GtkShell> shell = GtkShell::Bind(display, std::chrono::milliseconds(500)))
+            m_shell.emplace(std::move(*shell));
+    }
+    if (m_shell)
+        m_shell->SetModal(surface);
+#endif
+}

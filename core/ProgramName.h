@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+// The program's names, from its executable's path.
+
+// The running executable's path, read once from /proc/self/exe; "PictureDemo"
+// where the kernel does not say.
+const QString& ExecutablePath();
+
+// The title the program goes by, made from an executable's path: the file
+// name up to its first full stop, lower case after the first character
+// ("/usr/bin/PictureDemo.Setup" gives "Picturedemo").
+QString ApplicationTitle(const QString& executablePath);
+
+// Who speaks on standard error for an executable: its title, or its file
+// name where the title leaves nothing (a file named ".picturedemo").
+QString SpeakerName(const QString& executablePath);
