@@ -13,7 +13,7 @@
 //
 // Part of the display guard, whose header (DisplayGuard.h) says what it
 // serves and when it can go; the order is checked against Qt's documented
-// one in tests/app/platform/DisplayNamesTest.cpp (PlatformOrder).
+// one in tests/app/platform/PlatformChoiceTest.cpp.
 
 // What the environment tells Qt about the window system; a variable that is
 // not set is empty here, which is not the same to Qt as one set empty.

@@ -6,9 +6,8 @@
 //
 // Serves: the quirks here that differ between X11 and Wayland, and the
 // error dialog's owner (app/TApplication), which only Wayland requires.
-// Without it: each would read Qt's platform name in its own way; its tests
-// (WindowSystem in tests/app/platform/DisplayNamesTest.cpp) show which names
-// are whose.
+// Without it: each would read Qt's platform name in its own way.
+// Tests: tests/app/platform/WindowSystemTest.cpp (which names are whose).
 // Can go: with the last of its users.
 enum class WindowSystem { Wayland, X11, Other };
 

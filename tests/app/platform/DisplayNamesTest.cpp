@@ -1,5 +1,4 @@
 #include "app/platform/DisplayNames.h"
-#include "app/platform/WindowSystem.h"
 
 #include "tests/QtPrinters.h"
 
@@ -12,46 +11,6 @@ namespace {
 // An environment variable: not set, or set to a value (perhaps empty).
 using Variable = std::optional<QByteArray>;
 const Variable unset;
-
-struct OrderCase {
-    const char* name;
-    DisplayEnvironment environment; // QT_QPA_PLATFORM, WAYLAND_DISPLAY, DISPLAY, XDG_SESSION_TYPE
-    const char* tried;              // as Qt tries them, joined by spaces
-};
-
-void PrintTo(const OrderCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
-
-class PlatformOrder : public testing::TestWithParam<OrderCase> { };
-
-TEST_P(PlatformOrder, FollowsQt)
-{
-    const OrderCase& c = GetParam();
-    EXPECT_EQ(PlatformsToTry(c.environment, QStringLiteral("xcb")).join(QLatin1Char(' ')), QString::fromUtf8(c.tried));
-}
-
-INSTANTIATE_TEST_SUITE_P(, PlatformOrder,
-    testing::Values(
-        OrderCase { "Nothing", { unset, unset, unset, unset }, "xcb" },
-        OrderCase { "X11", { unset, unset, ":0", unset }, "xcb" },
-        OrderCase { "Wayland", { unset, "wayland-1", unset, unset }, "wayland xcb" },
-        // Wayland comes first even where an X display is named beside it.
-        OrderCase { "Both", { unset, "wayland-1", ":0", unset }, "wayland xcb" },
-        OrderCase { "BothEmpty", { unset, "", "", unset }, "wayland xcb" },
-        OrderCase { "WaylandSession", { unset, unset, ":0", "wayland" }, "wayland xcb" },
-        OrderCase { "Forced", { "xcb", "wayland-1", ":0", unset }, "xcb" },
-        OrderCase { "ForcedWithOptions", { "wayland:nodecoration;XCB", unset, unset, unset }, "wayland xcb" },
-        OrderCase { "ForcedEmpty", { "", "wayland-1", unset, unset }, "wayland xcb" }),
-    [](const auto& info) { return std::string(info.param.name); });
-
-TEST(PlatformDefault, OtherThanX11ComesLast)
-{
-    const DisplayEnvironment environment { unset, "wayland-1", ":0", unset };
-    EXPECT_EQ(PlatformsToTry(environment, QStringLiteral("wayland-egl")).join(QLatin1Char(' ')), QStringLiteral("wayland-egl xcb"));
-    EXPECT_EQ(PlatformsToTry(environment, QStringLiteral("offscreen")).join(QLatin1Char(' ')), QStringLiteral("wayland xcb offscreen"));
-}
 
 using Outcome = PlatformAttempt::Outcome;
 
@@ -118,14 +77,6 @@ INSTANTIATE_TEST_SUITE_P(, NoPlatform,
         ProblemCase { "NothingReported", { "xcb", unset, ":0", unset }, {},
             "no Qt platform plugin could be started" }),
     [](const auto& info) { return std::string(info.param.name); });
-
-TEST(WindowSystem, FollowsThePluginsName)
-{
-    EXPECT_EQ(WindowSystemOf(QStringLiteral("wayland")), WindowSystem::Wayland);
-    EXPECT_EQ(WindowSystemOf(QStringLiteral("wayland-egl")), WindowSystem::Wayland);
-    EXPECT_EQ(WindowSystemOf(QStringLiteral("xcb")), WindowSystem::X11);
-    EXPECT_EQ(WindowSystemOf(QStringLiteral("offscreen")), WindowSystem::Other);
-}
 
 TEST(ConnectedDisplay, NamesTheDisplayInUse)
 {
