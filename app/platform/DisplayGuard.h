@@ -37,8 +37,8 @@
 // Without it: no display, or a platform plugin that cannot load, ends in
 // Qt's abort, status 134, and its advice to reinstall the application; a
 // socket that never answers holds the program for ever; a broken connection
-// ends with 255 or 1 after several lines of Qt's (measured with Qt 6.4.2
-// and 6.8.2, window.display and wayland.display give each case).
+// ends with Qt's own lines and, for some, status 255 (Qt 6.4.2 and 6.8.2;
+// window.display and wayland.display make each case).
 // Tests: tests/app/platform/DisplayNamesTest.cpp (the words);
 // window.display, wayland.display and mutter.display (the program).
 // Can go: when Qt names the display it could not open, bounds its first

@@ -28,7 +28,8 @@ struct ShownError {
 };
 
 // A fresh application object per test with the main window it creates, as
-// the program makes them; the fixture owns the globals that refer to them.
+// the program makes them. The fixture clears Form1 after each, which the
+// program never needs to: it ends with its application object.
 // The error dialog's caption and text are kept in `shown` instead of being
 // shown, unless a test asks for the real dialog.
 class ApplicationWindow : public testing::Test {
@@ -38,7 +39,8 @@ protected:
     void Start(const ResourceSet& resources, Dialogs dialogs = KeepDialogs)
     {
         m_application = std::make_unique<TApplication>(resources, QStringLiteral("/usr/bin/PictureDemo"));
-        Application = m_application.get();
+        // Every part of the program reaches it from its making on.
+        ASSERT_EQ(Application, m_application.get());
         m_application->SetMainFormOnTaskBar(true);
         if (dialogs == KeepDialogs) {
             m_application->SetErrorPresenter([this](const QString& caption, const QString& text) {
@@ -55,7 +57,7 @@ protected:
     void TearDown() override
     {
         m_application.reset();
-        Application = nullptr;
+        EXPECT_EQ(Application, nullptr);
         Form1 = nullptr;
     }
 
