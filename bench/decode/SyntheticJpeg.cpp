@@ -1,4 +1,4 @@
-#include "bench/SyntheticJpeg.h"
+#include "bench/decode/SyntheticJpeg.h"
 
 #include <algorithm>
 #include <array>

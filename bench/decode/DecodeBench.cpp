@@ -6,7 +6,7 @@
 // and the floor the program is held to, and given the whole buffer at once,
 // the limit of any reader.
 
-#include "bench/SyntheticJpeg.h"
+#include "bench/decode/SyntheticJpeg.h"
 #include "resources/ResourceSet.h"
 #include "resources/TResourceStream.h"
 #include "testkit/ReferenceDecoder.h"

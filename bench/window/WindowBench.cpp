@@ -12,7 +12,7 @@
 // begins with a psStarting progress report.
 
 #include "app/TApplication.h"
-#include "bench/SyntheticJpeg.h"
+#include "bench/decode/SyntheticJpeg.h"
 #include "core/QtScaling.h"
 #include "resources/ResourceSet.h"
 #include "testkit/EditedResources.h"
