@@ -92,7 +92,6 @@ public:
     explicit Program(const ResourceSet& resources)
         : m_application(resources, QStringLiteral("/usr/bin/PictureDemo"))
     {
-        Application = &m_application;
         m_application.SetErrorPresenter([this](const QString&, const QString& text) {
             ++m_errors;
             std::fprintf(stderr, "error dialog: %s\n", qPrintable(text));
