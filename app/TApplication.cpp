@@ -9,7 +9,7 @@
 #include "core/ProgramName.h"
 #include "resources/IconResource.h"
 #include "resources/Manifest.h"
-#include "ui/TJPEGImage.h"
+#include "ui/graphics/TJPEGImage.h"
 
 #include <QApplication>
 #include <QMessageBox>

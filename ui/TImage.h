@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ui/TControl.h"
-#include "ui/TPicture.h"
+#include "ui/graphics/TPicture.h"
 
 #include <QWidget>
 

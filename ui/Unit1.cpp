@@ -2,7 +2,7 @@
 
 #include "core/Exceptions.h"
 #include "resources/TResourceStream.h"
-#include "ui/TJPEGImage.h"
+#include "ui/graphics/TJPEGImage.h"
 
 TForm1* Form1 = nullptr;
 

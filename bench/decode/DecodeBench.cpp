@@ -11,7 +11,7 @@
 #include "resources/TResourceStream.h"
 #include "testkit/ReferenceDecoder.h"
 #include "testkit/ShippedPicture.h"
-#include "ui/TJPEGImage.h"
+#include "ui/graphics/TJPEGImage.h"
 
 #include <benchmark/benchmark.h>
 

@@ -7,7 +7,7 @@
 
 #include "core/Exceptions.h"
 #include "resources/TStream.h"
-#include "ui/TJPEGImage.h"
+#include "ui/graphics/TJPEGImage.h"
 
 #include <QImage>
 #include <QPainter>

@@ -4,7 +4,7 @@
 #include "tests/ui/WindowTest.h"
 #include "resources/ResourceSet.h"
 #include "resources/TResourceStream.h"
-#include "ui/TJPEGImage.h"
+#include "ui/graphics/TJPEGImage.h"
 #include "ui/Unit1.h"
 
 #include <gtest/gtest.h>

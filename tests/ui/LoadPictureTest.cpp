@@ -1,10 +1,12 @@
 #include "resources/ResourceSet.h"
-#include "ui/TJPEGImage.h"
+#include "ui/graphics/TJPEGImage.h"
 #include "ui/Unit1.h"
 
 #include "tests/QtPrinters.h"
 #include "testkit/EditedResources.h"
-#include "tests/ui/ReleaseProbe.h"
+#include "testkit/ShippedPicture.h"
+#include "tests/ui/graphics/JpegTestPictures.h"
+#include "tests/ui/graphics/ReleaseProbe.h"
 #include "tests/ui/WindowTest.h"
 
 #include <gtest/gtest.h>
@@ -13,10 +15,12 @@
 #include <QImage>
 #include <QTest>
 
+#include <cstdint>
 #include <cstdio> // jconfig.h needs FILE and size_t declared before it
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -189,6 +193,48 @@ TEST_F(LoadPicture, MissingPictureLeavesTheEarlierGraphicInPlace)
     ASSERT_EQ(reported.size(), 1U);
     EXPECT_EQ(reported[0], QStringLiteral("Resource JpgImage_1 not found"));
     EXPECT_EQ(other.Image1->Picture().Graphic(), kept);
+}
+
+// The shipped picture, its frame header declaring another size.
+std::vector<std::byte> shippedFramedAs(int width, int height)
+{
+    const std::span<const std::uint8_t> shipped = ShippedPicture();
+    std::vector<std::uint8_t> jpeg(shipped.begin(), shipped.end());
+    SetFrameSize(jpeg, width, height);
+    const auto* first = reinterpret_cast<const std::byte*>(jpeg.data());
+    return { first, first + jpeg.size() };
+}
+
+// A small file declaring a picture bigger than the program holds: the press
+// reads its header, the paint that decodes it reports it once, and the window
+// goes on working with the graphic as a failed decode leaves it.
+class TooBigPicture : public WindowTest { };
+
+TEST_F(TooBigPicture, IsReportedWhenDrawnOnceAndTheProgramGoesOn)
+{
+    const EditedResources resources("JPGIMAGE_1", shippedFramedAs(65500, 65500));
+    Start(resources.Set());
+    const auto repaint = [] {
+        Form1->Image1->repaint();
+        QApplication::processEvents();
+    };
+
+    Form1->Button1->click();
+    repaint();
+    ASSERT_EQ(reported.size(), 1U);
+    EXPECT_EQ(reported[0], QStringLiteral("Not enough memory for a 65500 × 65500 picture"));
+    auto* graphic = dynamic_cast<TJPEGImage*>(Form1->Image1->Picture().Graphic());
+    ASSERT_NE(graphic, nullptr);
+    EXPECT_EQ(graphic->Width(), 65500);
+    EXPECT_TRUE(graphic->Bitmap().Empty());
+
+    repaint();
+    EXPECT_EQ(reported.size(), 1U) << "the failed picture was decoded again";
+    // A fresh press is a fresh graphic and a fresh attempt.
+    Form1->Button1->click();
+    repaint();
+    EXPECT_EQ(reported.size(), 2U);
+    EXPECT_TRUE(Form1->isVisible());
 }
 
 }

@@ -3,13 +3,13 @@
 // that the picture's own allocations are the ones that fail.
 
 #include "resources/ResourceSet.h"
-#include "ui/TJPEGImage.h"
+#include "ui/graphics/TJPEGImage.h"
 #include "ui/Unit1.h"
 
 #include "tests/QtPrinters.h"
 #include "testkit/EditedResources.h"
-#include "tests/ui/AddressSpace.h"
-#include "tests/ui/JpegTestPictures.h"
+#include "tests/ui/graphics/AddressSpace.h"
+#include "tests/ui/graphics/JpegTestPictures.h"
 #include "tests/ui/WindowTest.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "ui/TPicture.h"
+#include "ui/graphics/TPicture.h"
 
 void TPicture::SetGraphic(const TGraphic* source)
 {

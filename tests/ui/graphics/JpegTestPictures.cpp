@@ -1,4 +1,4 @@
-#include "tests/ui/JpegTestPictures.h"
+#include "tests/ui/graphics/JpegTestPictures.h"
 
 #include <algorithm>
 #include <csetjmp>

@@ -1,10 +1,10 @@
 #include "core/Exceptions.h"
-#include "tests/ui/BytesStream.h"
-#include "tests/ui/DevicePixels.h"
-#include "tests/ui/JpegTestPictures.h"
-#include "tests/ui/ReleaseProbe.h"
-#include "ui/TJPEGImage.h"
-#include "ui/TPicture.h"
+#include "tests/ui/graphics/BytesStream.h"
+#include "tests/ui/graphics/DevicePixels.h"
+#include "tests/ui/graphics/JpegTestPictures.h"
+#include "tests/ui/graphics/ReleaseProbe.h"
+#include "ui/graphics/TJPEGImage.h"
+#include "ui/graphics/TPicture.h"
 
 #include <gtest/gtest.h>
 

@@ -6,25 +6,18 @@
 //
 // The inputs the fuzzer once failed on (tests/fuzz/regressions/) run here too.
 
-#include "testkit/EditedResources.h"
 #include "testkit/ProcessMemory.h"
 #include "testkit/ShippedPicture.h"
-#include "tests/ui/WindowTest.h"
 #include "core/Exceptions.h"
-#include "resources/ResourceSet.h"
-#include "ui/TJPEGImage.h"
-#include "ui/Unit1.h"
+#include "ui/graphics/TJPEGImage.h"
 
-#include "tests/QtPrinters.h"
-#include "tests/ui/AddressSpace.h"
-#include "tests/ui/BytesStream.h"
-#include "tests/ui/JpegTestPictures.h"
+#include "tests/ui/graphics/AddressSpace.h"
+#include "tests/ui/graphics/BytesStream.h"
+#include "tests/ui/graphics/JpegTestPictures.h"
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QImage>
-#include <QTest>
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -376,40 +369,6 @@ INSTANTIATE_TEST_SUITE_P(Size, BadInputCorpus,
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Pictures too big to hold --------------------------------------------
-
-// A small file declaring a picture bigger than the program holds: the press
-// reads its header, the paint that decodes it reports it once, and the window
-// goes on working with the graphic as a failed decode leaves it.
-class TooBigPicture : public WindowTest { };
-
-TEST_F(TooBigPicture, IsReportedWhenDrawnOnceAndTheProgramGoesOn)
-{
-    const Bytes picture = frameSize(65500, 65500)();
-    const auto* first = reinterpret_cast<const std::byte*>(picture.data());
-    const EditedResources resources("JPGIMAGE_1", std::vector(first, first + picture.size()));
-    Start(resources.Set());
-    const auto repaint = [] {
-        Form1->Image1->repaint();
-        QApplication::processEvents();
-    };
-
-    Form1->Button1->click();
-    repaint();
-    ASSERT_EQ(reported.size(), 1U);
-    EXPECT_EQ(reported[0], QStringLiteral("Not enough memory for a 65500 × 65500 picture"));
-    auto* graphic = dynamic_cast<TJPEGImage*>(Form1->Image1->Picture().Graphic());
-    ASSERT_NE(graphic, nullptr);
-    EXPECT_EQ(graphic->Width(), 65500);
-    EXPECT_TRUE(graphic->Bitmap().Empty());
-
-    repaint();
-    EXPECT_EQ(reported.size(), 1U) << "the failed picture was decoded again";
-    // A fresh press is a fresh graphic and a fresh attempt.
-    Form1->Button1->click();
-    repaint();
-    EXPECT_EQ(reported.size(), 2U);
-    EXPECT_TRUE(Form1->isVisible());
-}
 
 enum AllocationExit { refusedAsOutOfResources = 0, decodedAnyway = 20, otherFailure, wrongMessage, notLeftEmpty };
 

@@ -1,4 +1,4 @@
-#include "ui/TBitmap.h"
+#include "ui/graphics/TBitmap.h"
 
 #include "core/Exceptions.h"
 

@@ -1,11 +1,11 @@
 #include "core/Exceptions.h"
-#include "tests/ui/AddressSpace.h"
-#include "tests/ui/BytesStream.h"
-#include "tests/ui/DevicePixels.h"
-#include "tests/ui/JpegTestPictures.h"
-#include "ui/ScreenCopy.h"
-#include "ui/TBitmap.h"
-#include "ui/TJPEGImage.h"
+#include "tests/ui/graphics/AddressSpace.h"
+#include "tests/ui/graphics/BytesStream.h"
+#include "tests/ui/graphics/DevicePixels.h"
+#include "tests/ui/graphics/JpegTestPictures.h"
+#include "ui/graphics/ScreenCopy.h"
+#include "ui/graphics/TBitmap.h"
+#include "ui/graphics/TJPEGImage.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ui/ScreenCopy.h"
-#include "ui/TBitmap.h"
-#include "ui/TGraphic.h"
-#include "ui/JpegDecompressor.h"
+#include "ui/graphics/ScreenCopy.h"
+#include "ui/graphics/TBitmap.h"
+#include "ui/graphics/TGraphic.h"
+#include "ui/graphics/JpegDecompressor.h"
 
 #include <QRect>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/TBitmap.h"
+#include "ui/graphics/TBitmap.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "ui/TJPEGImage.h"
+#include "ui/graphics/TJPEGImage.h"
 
 #include "core/Exceptions.h"
 #include "core/Failure.h"

@@ -1,4 +1,4 @@
-#include "ui/JpegDecompressor.h"
+#include "ui/graphics/JpegDecompressor.h"
 
 #include "core/Exceptions.h"
 

@@ -1,4 +1,4 @@
-#include "tests/ui/BytesStream.h"
+#include "tests/ui/graphics/BytesStream.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/TGraphic.h"
+#include "ui/graphics/TGraphic.h"
 
 #include <functional>
 #include <memory>

@@ -1,7 +1,7 @@
-#include "ui/ScreenCopy.h"
+#include "ui/graphics/ScreenCopy.h"
 
 #include "core/Exceptions.h"
-#include "ui/TBitmap.h"
+#include "ui/graphics/TBitmap.h"
 
 #include <QPaintDevice>
 #include <QPainter>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "testkit/ReferenceDecoder.h"
-#include "ui/TBitmap.h"
+#include "ui/graphics/TBitmap.h"
 
 #include <array>
 #include <cstddef>
