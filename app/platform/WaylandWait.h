@@ -13,11 +13,18 @@
 
 struct wl_registry;
 
-// Asks a Wayland compositor and waits for its answers, to a deadline:
-// libwayland's own waits (wl_display_roundtrip and its kin) wait for ever on
-// a compositor that never answers. The one helper of the program's own
-// Wayland requests, both of which serve Qt 6.4 (WaylandDecorations,
-// GtkShell), and goes with them.
+// Asks a Wayland compositor and waits for its answers, to a deadline: the
+// one helper of the program's own Wayland requests.
+//
+// Serves: Qt 6.4, through the two quirks that ask the compositor anything
+// (WaylandDecorations, and GtkShell for ModalOnCompositor).
+// Without it: libwayland's own waits (wl_display_roundtrip and its kin) wait
+// for ever on a compositor that never answers, and the program's start or
+// its error dialog with them.
+// Tests: Probe.SilentSocketEndsAtTheBound and Probe.ModeNeverSentEndsAtTheBound
+// (tests/app/platform/WaylandDecorationsTest.cpp),
+// GtkShell.SilentCompositorEndsAtTheBound (GtkShellTest.cpp).
+// Can go: with those two quirks, when Qt 6.4 is no longer supported.
 //
 // Another thread may read the same connection meanwhile, as Qt's Wayland
 // thread reads Qt's: libwayland's reading protocol lets each reader wake,
