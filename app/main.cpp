@@ -22,7 +22,11 @@
 // Handlers
 // - SIGTERM and SIGHUP: noted, and handed to the event loop (EndSignals).
 // - libwayland's log handler, which writes nothing (LibwaylandLog).
-// - Qt's message handler and its logging filter, until the end (DisplayGuard).
+// - Qt's message handler and its logging filter, until the end, and an event
+//   filter on Qt's application until the first window is exposed
+//   (DisplayGuard).
+// - The sink of failures that escape an event handler: the application
+//   object, which shows them in the error dialog (TApplication).
 //
 // Environment variables
 // - Set aside, where no window could be shown with them: QT_SCALE_FACTOR,
