@@ -83,7 +83,7 @@ namespace {
 
 void onGlobal(void* data, wl_registry*, std::uint32_t name, const char* interface, std::uint32_t)
 {
-    static_cast<std::map<std::string, std::uint32_t, std::less<>>*>(data)->insert_or_assign(interface, name);
+    static_cast<WaylandGlobals::Names*>(data)->insert_or_assign(interface, name);
 }
 
 void onGlobalRemoved(void*, wl_registry*, std::uint32_t) { }

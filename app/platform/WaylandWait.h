@@ -46,6 +46,9 @@ bool RoundTrip(wl_display* display, wl_event_queue* queue, WaylandDeadline deadl
 // whose events come on `queue` (null: the default queue).
 class WaylandGlobals {
 public:
+    // Each global's name, by its interface's.
+    using Names = std::map<std::string, std::uint32_t, std::less<>>;
+
     // Nothing where the compositor does not answer by the deadline.
     static std::optional<WaylandGlobals> List(wl_display* display, wl_event_queue* queue, WaylandDeadline deadline);
 
@@ -60,7 +63,6 @@ public:
     }
 
 private:
-    using Names = std::map<std::string, std::uint32_t, std::less<>>;
     static void releaseRegistry(wl_registry* registry);
 
     WaylandGlobals(WaylandOwned<wl_registry, releaseRegistry> registry, std::unique_ptr<Names> names);
