@@ -1,17 +1,15 @@
 #!/usr/bin/env bash
-# The program as a user gets it: installed into a prefix, the launcher, the
-# software-centre entry, the icon, the manual page and the copyright beside
-# it, and as a Debian package that lintian accepts and whose unpacked program
-# starts, shows its window under the class the launcher names, and ends with
+# The program as a user gets it from a build: installed into a prefix, the
+# launcher, the software-centre entry, the icon, the manual page and the
+# copyright beside it; the installed program starts as the launcher starts
+# it, shows its window under the class the launcher names, and ends with
 # status 0 when that window is closed. Runs through tests/window/run-in-xvfb.
+# The Debian package of the same files is checked as installed, by its
+# autopkgtest (debian/tests), and by lintian (scripts/check-package).
 set -euo pipefail
 source "$(dirname "$0")/../window/lib.sh"
 
 IDENTIFY=/usr/bin/identify
-# cpack first brings the build tree up to date, which after a build does
-# nothing, then installs into its own staging folder and runs dpkg-shlibdeps:
-# seconds, not minutes.
-CPACK_LIMIT=${PICTUREDEMO_CPACK_LIMIT:-120}
 
 # The files both the install and the package must hold, relative to the prefix.
 DESKTOP_FILE=share/applications/PictureDemo.desktop
@@ -19,11 +17,6 @@ METAINFO=share/metainfo/PictureDemo.metainfo.xml
 ICON_DIR=share/icons/hicolor/32x32/apps
 MANUAL=share/man/man1/PictureDemo.1.gz
 DOCS=(share/doc/picturedemo/copyright share/doc/picturedemo/changelog.gz)
-
-# desktop_key FILE KEY — the value of KEY in the [Desktop Entry] group.
-desktop_key() {
-    sed -n '/^\[Desktop Entry\]$/,/^\[/{s/^'"$2"'=//p}' "$1"
-}
 
 # files_under DIR — the regular files and links under DIR, relative to it, sorted.
 files_under() {
@@ -157,73 +150,13 @@ cmake --install "$PICTUREDEMO_BUILD" --prefix "$prefix" >"$TEST_TMP/install.log"
 check_prefix "$prefix"
 note "install into a prefix: program, launcher, software-centre entry, icon, manual page and copyright only"
 
-# --- cpack -G DEB ------------------------------------------------------------------
+# --- the installed program, started as the launcher starts it -----------------------
 
-packages=$TEST_TMP/packages
-cpack_status=0
-(cd "$PICTUREDEMO_BUILD" && timeout "$CPACK_LIMIT" cpack -G DEB -B "$packages") >"$TEST_TMP/cpack.log" 2>&1 ||
-    cpack_status=$?
-((cpack_status != 124)) || fail "cpack did not finish within ${CPACK_LIMIT}s: was the build tree out of date?"
-((cpack_status == 0)) || fail "cpack failed: $(tail -20 "$TEST_TMP/cpack.log")"
-debs=("$packages"/*.deb)
-[[ ${#debs[@]} -eq 1 && -f ${debs[0]} ]] || fail "cpack made ${#debs[@]} packages: ${debs[*]}"
-deb=${debs[0]}
-
-field() { dpkg-deb -f "$deb" "$1"; }
-[[ $(field Package) == picturedemo ]] || fail "package name $(field Package)"
-[[ -n $(field Version) && -n $(field Maintainer) && -n $(field Description) ]] ||
-    fail "package lacks a version, maintainer or description"
-[[ $(field Section) == graphics ]] || fail "section $(field Section)"
-[[ $(field Architecture) == "$(dpkg --print-architecture)" ]] || fail "architecture $(field Architecture)"
-
-# Each dependency by name, without its version; each must be a package that
-# exists and, since the program runs here, is installed, or a virtual one
-# that an installed package provides (qt6-base-abi, where Qt 6.4's private
-# interface is called).
-depends=$(field Depends)
-mapfile -t needed < <(tr ',' '\n' <<<"$depends" | sed 's/([^)]*)//; s/^ *//; s/ *$//' | grep -v '^$')
-for package in libqt6widgets6 libjpeg62-turbo fonts-noto-cjk qt6-qpa-plugins qt6-wayland; do
-    printf '%s\n' "${needed[@]}" | grep -qx "$package" || fail "Depends lacks $package: $depends"
-done
-provided=$(dpkg-query -W -f='${db:Status-Status} ${Provides}\n' | sed -n 's/^installed //p' | tr ',' '\n' |
-    sed 's/([^)]*)//; s/^ *//; s/ *$//')
-for package in "${needed[@]}"; do
-    [[ $(dpkg-query -W -f='${Status}' "$package" 2>/dev/null) == "install ok installed" ]] ||
-        grep -qxF "$package" <<<"$provided" ||
-        fail "Depends names $package, which is neither an installed package nor provided by one: $depends"
-done
-if qt_older_than 6.5; then
-    printf '%s\n' "${needed[@]}" | grep -qx qt6-base-abi || fail "Depends lacks qt6-base-abi, with Qt 6.4: $depends"
-fi
-note "package $(basename "$deb"), Depends: $depends"
-
-# Debian's own checks: any error or warning fails; pedantic and
-# informational tags are left to judgement. Debian 13's lintian also runs
-# AppStream's validator over the package, with none of the two waivers that
-# check_metainfo gives by name, and reports any complaint as this one tag
-# (Debian 12's has no such tag): the entry has had that check, issue by
-# issue, above.
-waived=()
-lintian-explain-tags appstream-metadata-validation-failed >/dev/null 2>&1 &&
-    waived=(--suppress-tags appstream-metadata-validation-failed)
-lintian --fail-on error,warning "${waived[@]}" "$deb" >"$TEST_TMP/lintian.log" 2>&1 ||
-    fail "lintian: $(grep -v 'running with root privileges' "$TEST_TMP/lintian.log")"
-note "lintian: no errors or warnings"
-
-unpacked=$TEST_TMP/unpacked
-dpkg-deb -x "$deb" "$unpacked"
-[[ -d $unpacked/usr ]] || fail "the package installs outside /usr: $(files_under "$unpacked")"
-check_prefix "$unpacked/usr"
-file -b "$unpacked/usr/bin/PictureDemo" | grep -q ', stripped' || fail "the packaged program is not stripped"
-note "package holds program, launcher, software-centre entry, icon, manual page and copyright under /usr"
-
-# --- the unpacked program, started as the launcher starts it -------------------------
-
-launcher=$unpacked/usr/$DESKTOP_FILE
-PATH="$unpacked/usr/bin:$PATH" start_program "$(desktop_key "$launcher" Exec)"
+launcher=$prefix/$DESKTOP_FILE
+PATH="$prefix/bin:$PATH" start_program "$(desktop_key "$launcher" Exec)"
 window=$(wait_for_window "$PROGRAM_PID" Form1)
 running=$(readlink "/proc/$PROGRAM_PID/exe")
-[[ $running == "$unpacked/usr/bin/PictureDemo" ]] || fail "the launcher's command ran $running"
+[[ $running == "$prefix/bin/PictureDemo" ]] || fail "the launcher's command ran $running"
 # WM_CLASS(STRING) = "instance", "class": docks match StartupWMClass with the class.
 wm_class=$(xprop -id "$window" WM_CLASS | sed -n 's/^WM_CLASS(STRING) = "[^"]*", "\([^"]*\)"$/\1/p')
 [[ -n $wm_class ]] || fail "window has no WM_CLASS: $(xprop -id "$window" WM_CLASS)"
@@ -234,5 +167,5 @@ xdotool windowactivate --sync "$window"
 key alt+F4
 expect_exit "$PROGRAM_PID" 0
 wait_window_gone "$window"
-note "unpacked program shows Form1 (WM_CLASS class $wm_class) and exits with 0 when closed"
+note "installed program shows Form1 (WM_CLASS class $wm_class) and exits with 0 when closed"
 note "passed"

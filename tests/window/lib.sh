@@ -13,8 +13,15 @@
     echo "the window tests run through tests/window/run-in-xvfb, run-in-sway or run-in-mutter" >&2
     exit 1
 }
-: "${PICTUREDEMO_BUILD:?PICTUREDEMO_BUILD must name the build directory}"
-: "${PICTUREDEMO_TESTS:=$PICTUREDEMO_BUILD/tests}"
+# The program under test is the build's, or, for the tests of the installed
+# package (debian/tests), PICTUREDEMO_PROGRAM: those run without a build, so
+# use none of the build's test programs.
+if [[ -n ${PICTUREDEMO_PROGRAM:-} ]]; then
+    : "${PICTUREDEMO_BUILD:=}" "${PICTUREDEMO_TESTS:=}"
+else
+    : "${PICTUREDEMO_BUILD:?PICTUREDEMO_BUILD must name the build directory}"
+    : "${PICTUREDEMO_TESTS:=$PICTUREDEMO_BUILD/tests}"
+fi
 
 shopt -s inherit_errexit
 
@@ -22,7 +29,7 @@ WINDOW_TESTS_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # alive PID, shared with the runners.
 source "$WINDOW_TESTS_DIR/runner.sh"
 SOURCE_DIR=$(cd "$WINDOW_TESTS_DIR/../.." && pwd)
-PROGRAM=$PICTUREDEMO_BUILD/PictureDemo
+PROGRAM=${PICTUREDEMO_PROGRAM:-$PICTUREDEMO_BUILD/PictureDemo}
 
 # ImageMagick 6 by absolute path: another `convert` may come first on PATH.
 CONVERT=/usr/bin/convert
@@ -380,6 +387,11 @@ protocol_log() {
 # the program itself wrote.
 program_output() {
     grep -vE "$_PROTOCOL_LINE" "$1" || true
+}
+
+# desktop_key FILE KEY — the value of KEY in a launcher's [Desktop Entry] group.
+desktop_key() {
+    sed -n '/^\[Desktop Entry\]$/,/^\[/{s/^'"$2"'=//p}' "$1"
 }
 
 # --- windows --------------------------------------------------------------------

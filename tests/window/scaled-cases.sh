@@ -26,13 +26,14 @@ _korean_locale() {
 }
 
 # _noto_sans_fonts — a font configuration of the test's own, NOTO_SANS_FONTS:
-# the suite's, with Noto Sans installed beside it, which fontconfig then
-# prefers for sans-serif, as on a desktop that has the Noto set.
+# the suite's, with Noto Sans beside it, which fontconfig then prefers for
+# sans-serif, as on a desktop that has the Noto set. The family is the
+# suite's own copy (tests/test-fonts), never an installed one; without a
+# copy (a package build, which downloads nothing) it returns 1.
 _noto_sans_fonts() {
     NOTO_SANS_FONTS=$TEST_TMP/noto-sans.conf
-    local fonts=/usr/share/fonts/truetype/noto
-    [[ -e $fonts/NotoSans-Regular.ttf ]] ||
-        fail "Noto Sans is not installed: fonts-noto-core (scripts/install-dependencies tests)"
+    local fonts
+    fonts=$("$SOURCE_DIR/tests/test-fonts" folder) || return 1
     cat >"$NOTO_SANS_FONTS" <<XML
 <?xml version="1.0"?>
 <!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
@@ -46,14 +47,19 @@ XML
 # scaled_case CASE — sets CASE_NAME, CASE_ENVIRONMENT, CASE_FACTOR (Qt's
 # scale), and what the layout's rule expects there, in device pixels:
 # CASE_CLIENT (WxH), CASE_BUTTON and CASE_AREA (WxH+X+Y). A case that should scale the layout and does not is
-# a case that tests nothing: it fails.
+# a case that tests nothing: it fails. Returns 1, with the case named in
+# SCALED_SKIPPED, where what it needs cannot be had here.
+SCALED_SKIPPED=()
 scaled_case() {
     local needs environment
     IFS='|' read -r CASE_NAME needs environment <<<"$1"
     read -r -a CASE_ENVIRONMENT <<<"$environment"
     case $needs in
     noto)
-        _noto_sans_fonts
+        if ! _noto_sans_fonts; then
+            SCALED_SKIPPED+=("$CASE_NAME (no copy of Noto Sans: tests/test-fonts fetch)")
+            return 1
+        fi
         CASE_ENVIRONMENT+=("FONTCONFIG_FILE=$NOTO_SANS_FONTS")
         ;;
     korean)
@@ -103,4 +109,14 @@ expect_case_drawn() {
     PICTURE=$2+$x+$y
     read -r w h x y <<<"${CASE_BUTTON//[x+]/ }"
     CASE_BUTTON_CENTRE=($((x + w / 2)) $((y + h / 2)))
+}
+
+# scaled_cases_done — the test's end: passed, or, where a case could not be
+# run here, the ctest status for a skipped test (77) with the cases named.
+scaled_cases_done() {
+    if [[ ${#SCALED_SKIPPED[@]} -gt 0 ]]; then
+        note "the other cases passed; not run here: ${SCALED_SKIPPED[*]}"
+        exit 77
+    fi
+    note "passed"
 }

@@ -18,7 +18,7 @@ reference_decode "$SOURCE_DIR/resources/data/JpgImage_1.jpg" "$REFERENCE"
 picture_size=$("$CONVERT" "$REFERENCE" -format '%wx%h' info:)
 
 for case in "${SCALED_CASES[@]}"; do
-    scaled_case "$case"
+    scaled_case "$case" || continue
     start_program env "${CASE_ENVIRONMENT[@]}" "$PROGRAM"
     form=$(wait_for_window "$PROGRAM_PID" Form1)
     size=$(client_size "$form")
@@ -42,4 +42,4 @@ for case in "${SCALED_CASES[@]}"; do
     expect_exit "$PROGRAM_PID" 0
     note "$CASE_NAME: \"0\" $LAYOUT_MEASURED pixels high; client area $size, button $BUTTON_DRAWN, picture at $PICTURE, the dialog's caption whole"
 done
-note "passed"
+scaled_cases_done

@@ -14,7 +14,7 @@ readonly CAPTION=Picturedemo
 wl_reference_picture
 
 for case in "${SCALED_CASES[@]}"; do
-    scaled_case "$case"
+    scaled_case "$case" || continue
     start_program env "${CASE_ENVIRONMENT[@]}" "$PROGRAM"
     form=$(wl_wait_for_window "$PROGRAM_PID" Form1)
     wl_wait_focused "$form"
@@ -39,4 +39,4 @@ for case in "${SCALED_CASES[@]}"; do
     wl_expect_quiet_end "$CASE_NAME, the dialog"
     note "$CASE_NAME: \"0\" $LAYOUT_MEASURED pixels high; window $size, button $BUTTON_DRAWN, picture at $PICTURE, the dialog's caption whole"
 done
-note "passed"
+scaled_cases_done
