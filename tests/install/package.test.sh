@@ -16,7 +16,10 @@ DESKTOP_FILE=share/applications/PictureDemo.desktop
 METAINFO=share/metainfo/PictureDemo.metainfo.xml
 ICON_DIR=share/icons/hicolor/32x32/apps
 MANUAL=share/man/man1/PictureDemo.1.gz
-DOCS=(share/doc/picturedemo/copyright share/doc/picturedemo/changelog.gz)
+# The package build leaves these to debhelper (-DPICTUREDEMO_INSTALL_DOCS=OFF).
+DOCS=()
+grep -qx 'PICTUREDEMO_INSTALL_DOCS:BOOL=ON' "$PICTUREDEMO_BUILD/CMakeCache.txt" &&
+    DOCS=(share/doc/picturedemo/copyright share/doc/picturedemo/changelog.gz)
 
 # files_under DIR — the regular files and links under DIR, relative to it, sorted.
 files_under() {
