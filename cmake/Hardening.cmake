@@ -14,9 +14,10 @@
 #
 # The sanitizer builds (scripts/run-sanitized, the fuzz target) go without:
 # AddressSanitizer makes the very checks _FORTIFY_SOURCE makes, its own way,
-# and the two are not meant to be combined.
+# and the two are not meant to be combined. The fuzz target built without
+# the sanitizers, to replay the fuzzer's inputs, is hardened like the program.
 option(PICTUREDEMO_HARDENING "Build with Debian's hardening flags (dpkg-buildflags, hardening=+all)" ON)
-if(NOT PICTUREDEMO_HARDENING OR PICTUREDEMO_FUZZ OR CMAKE_CXX_FLAGS MATCHES "-fsanitize=")
+if(NOT PICTUREDEMO_HARDENING OR (PICTUREDEMO_FUZZ AND PICTUREDEMO_FUZZ_SANITIZE) OR CMAKE_CXX_FLAGS MATCHES "-fsanitize=")
     return()
 endif()
 
@@ -59,7 +60,8 @@ function(picturedemo_hardening_flags out)
     set(${out} "${added}" PARENT_SCOPE)
 endfunction()
 
-picturedemo_hardening_flags(picturedemo_compile_hardening CPPFLAGS CXXFLAGS)
+picturedemo_hardening_flags(picturedemo_preprocessor_hardening CPPFLAGS)
+picturedemo_hardening_flags(picturedemo_compile_hardening CXXFLAGS)
 picturedemo_hardening_flags(picturedemo_link_hardening LDFLAGS)
 
 execute_process(COMMAND "${PICTUREDEMO_DPKG_BUILDFLAGS}" --query-features hardening
@@ -88,8 +90,8 @@ endif()
 
 # The linker marks the program as built for control-flow protection only
 # where every object it links says so, the resource table's assembler
-# (cmake/ResourceTable.S.in) among them: that file says it through glibc's
-# cet.h, which writes the mark where the flag is given. dpkg-buildflags
+# (cmake/ResourceTable.S.in) among them: that file says it through
+# cet.h (gcc's), which writes the mark where the flag is given. dpkg-buildflags
 # gives the assembler no flag of its own.
 separate_arguments(picturedemo_given_assembler UNIX_COMMAND "${CMAKE_ASM_FLAGS}")
 if(picturedemo_x86 AND NOT "-fcf-protection" IN_LIST picturedemo_given_assembler)
@@ -97,21 +99,30 @@ if(picturedemo_x86 AND NOT "-fcf-protection" IN_LIST picturedemo_given_assembler
 endif()
 
 # The flags already given (by debhelper, or on the command line) stay as they
-# are; only the others are added.
+# are; only the others are added. The preprocessor's flags go to the
+# assembler too: the resource table is preprocessed assembly, and Debian's
+# build log check (blhc) asks them of every file the preprocessor reads.
 separate_arguments(picturedemo_given_compile UNIX_COMMAND "${CMAKE_CXX_FLAGS}")
 separate_arguments(picturedemo_given_link UNIX_COMMAND "${CMAKE_EXE_LINKER_FLAGS}")
-foreach(flag IN LISTS picturedemo_compile_hardening)
-    if(flag IN_LIST picturedemo_given_compile)
-        continue()
-    endif()
-    if(flag MATCHES "^-D_FORTIFY_SOURCE")
-        # glibc's checks need the optimiser, and say so in every file of a
-        # Debug build.
-        add_compile_options("$<$<AND:$<COMPILE_LANGUAGE:C,CXX>,$<NOT:$<CONFIG:Debug>>>:${flag}>")
-    else()
-        add_compile_options("$<$<COMPILE_LANGUAGE:C,CXX>:${flag}>")
-    endif()
-endforeach()
+# picturedemo_add_hardening(LANGUAGES GIVEN FLAG...) — each FLAG not among
+# GIVEN, for the files of LANGUAGES (a generator expression's list).
+function(picturedemo_add_hardening languages given)
+    foreach(flag IN LISTS ARGN)
+        if(flag IN_LIST given)
+            continue()
+        endif()
+        if(flag MATCHES "^-D_FORTIFY_SOURCE")
+            # glibc's checks need the optimiser, and say so in every file of
+            # a Debug build.
+            add_compile_options("$<$<AND:$<COMPILE_LANGUAGE:${languages}>,$<NOT:$<CONFIG:Debug>>>:${flag}>")
+        else()
+            add_compile_options("$<$<COMPILE_LANGUAGE:${languages}>:${flag}>")
+        endif()
+    endforeach()
+endfunction()
+picturedemo_add_hardening("C,CXX" "${picturedemo_given_compile}"
+    ${picturedemo_preprocessor_hardening} ${picturedemo_compile_hardening})
+picturedemo_add_hardening(ASM "${picturedemo_given_assembler}" ${picturedemo_preprocessor_hardening})
 foreach(flag IN LISTS picturedemo_link_hardening)
     if(NOT flag IN_LIST picturedemo_given_link)
         add_link_options("${flag}")
