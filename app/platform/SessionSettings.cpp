@@ -1,8 +1,8 @@
 #include "app/platform/SessionSettings.h"
 
 #include "core/FailureLine.h"
+#include "core/ProgramName.h"
 
-#include <QCoreApplication>
 #include <QScreen>
 #include <QWidget>
 
@@ -132,7 +132,7 @@ void startAgain(const std::vector<std::string>& environment)
     for (const std::string& variable : environment)
         variables.push_back(const_cast<char*>(variable.c_str()));
     variables.push_back(nullptr);
-    const QByteArray name = QCoreApplication::arguments().value(0, QStringLiteral("PictureDemo")).toLocal8Bit();
+    const QByteArray name = ExecutablePath().toLocal8Bit();
     char* const arguments[] { const_cast<char*>(name.constData()), nullptr };
     execve("/proc/self/exe", arguments, variables.data());
 }
