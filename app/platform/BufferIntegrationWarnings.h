@@ -19,10 +19,10 @@
 // itself; a user's own QT_WAYLAND_CLIENT_BUFFER_INTEGRATION is left to Qt,
 // warnings and all. Qt 6.8 and 6.11 are not measured here; Qt's loader warns
 // for every integration it has no plugin for.
-// Without it, measured as a user who sets the variable to "none" himself
-// meets it (the program then leaves Qt's warnings be), under sway 1.7 with
-// Qt 6.4.2: every start on Wayland writes Qt's two lines to standard error
-// as the window shows, the window itself right:
+// Without it, measured as a user meets it who sets the variable to "none"
+// (the program then leaves Qt's warnings be), under sway 1.7 with Qt 6.4.2:
+// every start on Wayland writes Qt's two lines to standard error as the
+// window shows, the window itself right:
 //   qt.qpa.wayland: Failed to load client buffer integration: "none"
 //   qt.qpa.wayland: Available client buffer integrations: QList("wayland-egl")
 // Tests: wayland.startup, wayland.dialog and mutter.window, which see

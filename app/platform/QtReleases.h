@@ -38,3 +38,9 @@
 // is still its screen's, and warn when it was stale. Asked by QtNoise.
 #define PICTUREDEMO_QT_WARNS_OF_STALE_RATIO (QT_VERSION >= QT_VERSION_CHECK(6, 7, 0))
 
+// Qt 6.11 notes, as its application starts in the C locale (no locale
+// variable set at all), that it has switched to C.UTF-8; Qt 6.4.2 and
+// 6.8.2 switch silently. 6.9 and 6.10, which no supported system builds
+// with, are not measured: the gate opens after the last release measured
+// silent. Asked by QtNoise.
+#define PICTUREDEMO_QT_NOTES_LOCALE_SWITCH (QT_VERSION >= QT_VERSION_CHECK(6, 9, 0))
