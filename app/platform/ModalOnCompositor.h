@@ -20,7 +20,8 @@ class QWidget;
 // compositor offers gtk_shell1, whatever the compositor's name; with later
 // Qt, on X11 and on compositors without it (sway), nothing is done.
 //
-// Serves: Qt 6.4 (Debian 12) under GNOME's mutter 43.
+// Serves: Qt 6.4 (Debian 12) on any compositor that offers gtk_shell1:
+// GNOME's mutter 43.
 // Without it: the error dialog comes up as any new window where mutter finds
 // room, right below the main window; with it, under mutter 43.8, the
 // 274 × 117 dialog comes up centred across the 520 × 381 main window.
