@@ -16,10 +16,10 @@
 // build links Qt6::GuiPrivate for it, app/platform/CMakeLists.txt). Qt 6.5
 // is the first to hand out the connection through a public interface,
 // QNativeInterface::QWaylandApplication, which Qt 6.4 does not have.
-// Measured with Qt 6.4.2: its native interface's "wl_display" is a live
-// connection under sway 1.7 (the program's own round trip on it returns),
-// and under mutter 43.8 a dialog announced modal on it comes up centred
-// over its parent (mutter.dialog). Asked by DisplayConnection (the public
+// Measured with Qt 6.4.2: its native interface gives out a "wl_display"
+// at the first error dialog under sway 1.7 (gdb), and under mutter 43.8 a
+// dialog announced modal on it comes up centred over its parent
+// (mutter.dialog). Asked by DisplayConnection (the public
 // interface), DisplayGuard (which, on Qt 6.4, reads Qt's sentence instead)
 // and ModalOnCompositor (the private one).
 #define PICTUREDEMO_QT_WAYLAND_HANDLES_PRIVATE (QT_VERSION < QT_VERSION_CHECK(6, 5, 0))
