@@ -16,8 +16,12 @@
 
 #include <exception>
 
-// The start-up, step by step. All that it leaves behind for the run is made
-// here, in this order:
+// The start-up, step by step. All that it leaves behind for the whole
+// process is made here, or in a step this names, in this order:
+//
+// Before main runs
+// - The controls' registrations, static objects of ui/TButton.cpp and
+//   ui/TImage.cpp, by which the stored layout's class names find them.
 //
 // Handlers
 // - SIGTERM and SIGHUP: noted, and handed to the event loop (EndSignals).
@@ -27,24 +31,41 @@
 //   (DisplayGuard).
 // - The sink of failures that escape an event handler: the application
 //   object, which shows them in the error dialog (TApplication).
+// - Qt's accessibility factory for the picture area, installed by the first
+//   TImage made and kept to the end (ui/TImage.cpp).
 //
-// Environment variables
+// Environment variables, and the locale
 // - Set aside, where no window could be shown with them: QT_SCALE_FACTOR,
-//   FONTCONFIG_FILE, LANG and LC_* (SessionSettings).
+//   FONTCONFIG_FILE, LANG and LC_* (SessionSettings). Each locale named is
+//   tried with setlocale and the C locale put back at once, before any
+//   thread but this one runs.
 // - Set for Qt: QT_ENABLE_HIGHDPI_SCALING=0, and where the user has not set
 //   them, QT_XCB_GL_INTEGRATION=none and QT_WAYLAND_CLIENT_BUFFER_INTEGRATION
 //   =none (QtEnvironment).
 // - Set for a start again, where the window would not fit on the screen:
 //   QT_SCALE_FACTOR or QT_FONT_DPI, and PICTUREDEMO_FITTED (SessionSettings).
 //
+// Settings of the whole process, made by the application object
+// (TApplication): Qt's desktop file name, window icon and, without the
+// manifest's request for visual styles, style; the 8-bit or 24-bit path
+// of every picture decoded (TJPEGImage's default pixel format), chosen from
+// the screen's depth at the start; the global Application.
+//
 // Threads, besides Qt's own
 // - The bound on Qt's connection, ended once Qt has connected (DisplayGuard).
 // - fontconfig's loading, joined before the window is made
 //   (FontconfigPreload).
 //
-// A probe: with Qt 6.4 and a Wayland display in reach, a connection of the
-// program's own asks the compositor who draws window decorations, for up to
-// 2 s (QtEnvironment, WaylandDecorations).
+// Probes of a Wayland compositor, with Qt 6.4 only:
+// - at the start, with a Wayland display in reach, on a connection of the
+//   program's own: who draws window decorations, for up to 2 s
+//   (QtEnvironment, WaylandDecorations);
+// - at the first error dialog on Wayland, on Qt's connection through an
+//   event queue of the program's own: GTK's gtk_shell1, bound within 500 ms
+//   and kept to the end (ModalOnCompositor, GtkShell).
+//
+// The list stops at Qt: what Qt itself installs for the process as its
+// application starts is Qt's own, and goes with it.
 
 namespace {
 

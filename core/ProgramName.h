@@ -5,7 +5,8 @@
 // The program's names, from its executable's path.
 
 // The running executable's path, read once from /proc/self/exe; "PictureDemo"
-// where the kernel does not say.
+// where the kernel does not say. A start again (SessionSettings) runs this
+// file, with this as its first argument.
 const QString& ExecutablePath();
 
 // The title the program goes by, made from an executable's path: the file

@@ -1,5 +1,6 @@
 #include "app/platform/DisplayConnection.h"
 
+#include "app/platform/QtReleases.h"
 #include "app/platform/WindowSystem.h"
 
 #include <QGuiApplication>
@@ -22,7 +23,7 @@ DisplayConnection DisplayConnection::OfApplication()
         }
         break;
     case WindowSystem::Wayland:
-#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+#if !PICTUREDEMO_QT_WAYLAND_HANDLES_PRIVATE
         if (const auto* wayland = qGuiApp->nativeInterface<QNativeInterface::QWaylandApplication>())
             connection.m_wayland = wayland->display();
 #endif

@@ -14,8 +14,10 @@ struct xcb_connection_t;
 // serves and when it can go.
 class DisplayConnection {
 public:
-    // The QGuiApplication's connection: X11's always; Wayland's from Qt 6.5,
-    // the first release to hand it out. Needs the QGuiApplication.
+    // The QGuiApplication's connection, as Qt's public interfaces hand it
+    // out: X11's always; Wayland's from Qt 6.5 (QtReleases.h: Qt 6.4 hands
+    // it out only through its private native interface, which this does not
+    // ask). Needs the QGuiApplication.
     static DisplayConnection OfApplication();
 
     // Whether this is a connection that can be asked.

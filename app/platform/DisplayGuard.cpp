@@ -1,17 +1,17 @@
 #include "app/platform/DisplayGuard.h"
 
+#include "app/platform/BufferIntegrationWarnings.h"
 #include "app/platform/DisplayConnection.h"
 #include "app/platform/DisplayNames.h"
 #include "app/platform/PlatformPlugins.h"
 #include "app/platform/QtNoise.h"
+#include "app/platform/QtReleases.h"
 #include "app/platform/WaylandTeardown.h"
-#include "app/platform/WindowSystem.h"
 #include "core/FailureLine.h"
 
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLoggingCategory>
-#include <QOpenGLContext>
 #include <QWindow>
 
 #include <atomic>
@@ -45,7 +45,6 @@ struct GuardState {
     QtMessageHandler previous { nullptr };
     QLoggingCategory::CategoryFilter previousFilter { nullptr };
     std::atomic<bool> plainWarningsOff { false };
-    std::atomic<bool> loadingBufferIntegration { false };
     DisplayEnvironment environment;
     PlatformPlugins plugins { {} };
     std::vector<HeldMessage> held;
@@ -69,15 +68,16 @@ QByteArray startupLine(const QString& what)
 
 // Whether a warning is Qt's plugin announcing that its connection has
 // failed, which it follows by ending the process: the connection itself is
-// asked. Qt 6.4 hands out no Wayland connection to ask; there its sentence,
-// the one it has for that, is the only sign.
+// asked. On Qt 6.4, whose Wayland connection is not known to the guard
+// (DisplayConnection asks Qt's public interfaces only), Qt's sentence, the
+// one it has for that, is the only sign.
 bool announcesFailedConnection(QtMsgType type, [[maybe_unused]] const QString& text)
 {
     if (type != QtWarningMsg)
         return false;
     if (watch->connection.Known())
         return watch->connection.Failed();
-#if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
+#if PICTUREDEMO_QT_WAYLAND_HANDLES_PRIVATE
     return text.startsWith(QLatin1String("The Wayland connection"));
 #else
     return false;
@@ -129,12 +129,8 @@ void onMessage(QtMsgType type, const QMessageLogContext& context, const QString&
         const QString platform = watch->stage == Stage::Connecting ? watch->plugins.BeingTried() : watch->platformInUse;
         endWith(startupLine(QStringLiteral("%1: the connection broke").arg(FailedPlatform(platform, watch->environment))));
     }
-    if ((type == QtWarningMsg && isPlainMessage(context) && watch->plainWarningsOff) || IsQtNoise(type, context, text))
-        return;
-    // Qt 6.4's Wayland plugin warns that it found no client buffer integration
-    // "none", which is what the program asked for.
-    if (watch->loadingBufferIntegration && type == QtWarningMsg && context.category
-        && std::strcmp(context.category, "qt.qpa.wayland") == 0)
+    if ((type == QtWarningMsg && isPlainMessage(context) && watch->plainWarningsOff) || IsQtNoise(type, context, text)
+        || IsBufferIntegrationWarning(type, context))
         return;
     // A fatal message ends the program in Qt's handler: what came before it
     // goes out first.
@@ -181,7 +177,6 @@ DisplayGuard::DisplayGuard(const PlatformChoice& choice, const QtEnvironment& en
 {
     static GuardState only;
     watch = &only;
-    watch->loadingBufferIntegration = false;
     watch->environment = choice.environment;
     watch->plugins = PlatformPlugins(choice.platforms);
     watch->previous = qInstallMessageHandler(onMessage);
@@ -222,13 +217,7 @@ void DisplayGuard::Connected()
         watch->platformInUse = platform;
         watch->connection = connection;
     }
-    if (m_ownBufferIntegration && CurrentWindowSystem() == WindowSystem::Wayland) {
-        // Qt loads the client buffer integration when first asked about
-        // OpenGL; asked here, its warnings about "none" are known as such.
-        watch->loadingBufferIntegration = true;
-        QOpenGLContext::supportsThreadedOpenGL();
-        watch->loadingBufferIntegration = false;
-    }
+    LoadBufferIntegrationNow(m_ownBufferIntegration);
     // Owned by the application, which outlives the filter's only use.
     QCoreApplication* application = QCoreApplication::instance();
     application->installEventFilter(new FirstExposure(application));

@@ -29,9 +29,10 @@
 //   would end some of those with 255).
 //
 // Qt tells of a failed connection only by a warning before it ends the
-// process; the guard asks the connection itself then (DisplayConnection).
-// Qt 6.4 hands out no Wayland connection, and there the guard reads Qt's
-// one sentence for it: the only words of Qt's that it reads.
+// process; the guard asks the connection itself then (DisplayConnection),
+// through Qt's public interfaces. Qt 6.4 has no public one for its Wayland
+// connection (QtReleases.h), and there the guard reads Qt's one sentence
+// for it: the only words of Qt's that it reads.
 //
 // Serves: every Qt release from 6.4, on X11 and Wayland.
 // Without it: no display, or a platform plugin that cannot load, ends in
@@ -44,8 +45,9 @@
 // Can go: when Qt names the display it could not open, bounds its first
 // round trip and ends with a status of its own.
 //
-// Qt's notes on its own bookkeeping (QtNoise) are kept from standard error
-// here too. One per process: made in main before the QApplication, kept to
+// Qt's notes on its own bookkeeping (QtNoise) and its warnings about the
+// client buffer integration the program chose (BufferIntegrationWarnings)
+// are kept from standard error here too. One per process: made in main before the QApplication, kept to
 // the end.
 class DisplayGuard {
 public:

@@ -5,11 +5,10 @@
 #include <QGuiApplication>
 #include <QWidget>
 #include <QWindow>
-#include <QtGlobal>
 
-#if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
+#if PICTUREDEMO_QT_WAYLAND_HANDLES_PRIVATE
 // Qt 6.4 hands out its Wayland connection and a window's surface only
-// through its platform's native interface.
+// through its platform's native interface (QtReleases.h).
 #include <qpa/qplatformnativeinterface.h>
 #endif
 
@@ -17,7 +16,7 @@
 
 void ModalOnCompositor::Announce([[maybe_unused]] QWidget& dialog)
 {
-#if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
+#if PICTUREDEMO_QT_LEAVES_MODALITY_UNTOLD
     if (CurrentWindowSystem() != WindowSystem::Wayland)
         return;
     QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QtGlobal>
+#include "app/platform/QtReleases.h"
 
-#if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
+#if PICTUREDEMO_QT_LEAVES_MODALITY_UNTOLD
 #include "app/platform/GtkShell.h"
 
 #include <optional>
@@ -15,14 +15,13 @@ class QWidget;
 // GNOME's mutter places a modal dialog over its parent, and any other new
 // window where there is room. Qt 6.8 says that a dialog is modal itself
 // (xdg-dialog, which mutter 48 reads); Qt 6.4 names only the dialog's
-// parent, and mutter 43 learns of modality only through GTK's gtk_shell1.
-// So, with Qt before 6.5, a dialog is announced there wherever the
-// compositor offers gtk_shell1 (whatever its name); with later Qt, on X11
-// and on compositors without it (sway), nothing is done. (Qt 6.5 to 6.7,
-// which the program is not built with on any supported system, are not
-// measured.)
+// parent (QtReleases.h), and mutter 43 learns of modality only through
+// GTK's gtk_shell1. So, with Qt 6.4, a dialog is announced wherever the
+// compositor offers gtk_shell1, whatever the compositor's name; with later
+// Qt, on X11 and on compositors without it (sway), nothing is done.
 //
-// Serves: Qt 6.4 (Debian 12) under GNOME's mutter 43.
+// Serves: Qt 6.4 (Debian 12) on any compositor that offers gtk_shell1:
+// GNOME's mutter 43.
 // Without it: the error dialog comes up as any new window where mutter finds
 // room, right below the main window; with it, under mutter 43.8, the
 // 274 × 117 dialog comes up centred across the 520 × 381 main window.
@@ -42,7 +41,7 @@ public:
     void Announce(QWidget& dialog);
 
 private:
-#if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
+#if PICTUREDEMO_QT_LEAVES_MODALITY_UNTOLD
     bool m_asked { false };
     std::optional<GtkShell> m_shell;
 #endif

@@ -26,8 +26,8 @@
 //   the compositor of up to 2 s.
 struct QtEnvironment {
     // Whether the program chose Wayland's client buffer integration ("none")
-    // itself, so that Qt 6.4's warning that it found no such integration is
-    // known for what the program asked.
+    // itself, so that Qt's warning that it found no such integration is
+    // known for what the program asked (BufferIntegrationWarnings).
     bool bufferIntegrationOff { false };
 };
 

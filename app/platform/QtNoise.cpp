@@ -1,5 +1,7 @@
 #include "app/platform/QtNoise.h"
 
+#include "app/platform/QtReleases.h"
+
 #include <cstring>
 
 namespace {
@@ -12,7 +14,7 @@ namespace {
 // told by its words.
 bool reportsStaleRatio([[maybe_unused]] QtMsgType type, [[maybe_unused]] const QString& text)
 {
-#if QT_VERSION >= QT_VERSION_CHECK(6, 7, 0)
+#if PICTUREDEMO_QT_WARNS_OF_STALE_RATIO
     return type == QtWarningMsg && text.startsWith(QLatin1String("The cached device pixel ratio value was stale"));
 #else
     return false;
@@ -29,9 +31,32 @@ bool aboutTextInput(QtMsgType type, const QMessageLogContext& context)
         && std::strcmp(context.category, "qt.qpa.wayland.textinput") == 0;
 }
 
+// Started where XDG_RUNTIME_DIR is not set, Qt makes a runtime folder of its
+// own and says which: the program keeps nothing there. Any other complaint
+// about that folder (its owner, its permissions) is the user's to act on, and
+// passes. A plain qWarning: it can only be told by its words.
+bool defaultsRuntimeFolder(QtMsgType type, const QString& text)
+{
+    return type == QtWarningMsg && text.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set"));
+}
+
+// Started in the C locale, with no locale variable set at all, Qt switches
+// its text encoding to C.UTF-8, as every release does, and Qt 6.11 says so.
+// Where Qt fails to switch it says that instead, in other words, which pass.
+bool notesSwitchFromC([[maybe_unused]] QtMsgType type, [[maybe_unused]] const QString& text)
+{
+#if PICTUREDEMO_QT_NOTES_LOCALE_SWITCH
+    return type == QtWarningMsg && text.startsWith(QLatin1String("Detected locale \"C\""))
+        && text.contains(QLatin1String("has switched to"));
+#else
+    return false;
+#endif
+}
+
 }
 
 bool IsQtNoise(QtMsgType type, const QMessageLogContext& context, const QString& text)
 {
-    return reportsStaleRatio(type, text) || aboutTextInput(type, context);
+    return reportsStaleRatio(type, text) || aboutTextInput(type, context) || defaultsRuntimeFolder(type, text)
+        || notesSwitchFromC(type, text);
 }

@@ -1,10 +1,14 @@
 #include "app/platform/SessionSettings.h"
 
 #include "core/FailureLine.h"
+#include "core/ProgramName.h"
 
-#include <QCoreApplication>
+#include <QFile>
 #include <QScreen>
+#include <QStringList>
+#include <QStyleFactory>
 #include <QWidget>
+#include <QXmlStreamReader>
 
 #include <algorithm>
 #include <array>
@@ -54,16 +58,56 @@ void setAsideScaleOfNoSize()
     qunsetenv("QT_SCALE_FACTOR");
 }
 
+// Where fontconfig would fail to read `file` as XML (an empty file, one cut
+// short, one of another kind), the reader's line of the first fault. A
+// configuration that is XML and asks for what fontconfig does not know is
+// fontconfig's to warn about; its own parse, with its includes, would take
+// about 5 ms of every start (fontconfig 2.14), this one a few microseconds.
+std::optional<qint64> notWellFormedAt(const QByteArray& file)
+{
+    QFile configuration(QString::fromLocal8Bit(file));
+    if (!configuration.open(QIODevice::ReadOnly))
+        return std::nullopt; // what cannot be opened was refused above
+    QXmlStreamReader reader(&configuration);
+    while (!reader.atEnd())
+        reader.readNext();
+    if (!reader.hasError())
+        return std::nullopt;
+    return reader.lineNumber();
+}
+
 void setAsideUnreadableFontConfiguration()
 {
     const QByteArray file = qgetenv("FONTCONFIG_FILE");
     // A relative name is looked up in fontconfig's own folder, by fontconfig.
-    if (!file.startsWith('/') || access(file.constData(), R_OK) == 0)
+    if (!file.startsWith('/'))
         return;
-    SayFailure(
-        QStringLiteral("%1 set aside for the system's font configuration: %2")
-            .arg(setting("FONTCONFIG_FILE"), QString::fromLocal8Bit(std::strerror(errno))));
+    QString why;
+    if (access(file.constData(), R_OK) != 0)
+        why = QString::fromLocal8Bit(std::strerror(errno));
+    else if (const std::optional<qint64> line = notWellFormedAt(file))
+        why = QStringLiteral("fontconfig cannot load it, not well-formed XML at line %1").arg(*line);
+    else
+        return;
+    SayFailure(QStringLiteral("%1 set aside for the system's font configuration: %2").arg(setting("FONTCONFIG_FILE"), why));
     qunsetenv("FONTCONFIG_FILE");
+}
+
+// A style Qt cannot find it ignores, with two lines of its own: the session's
+// request (often a desktop theme's leftover) is set aside in one. Qt matches
+// style names without regard to case; its loader lists the installed styles
+// before its application exists.
+void setAsideMissingStyle()
+{
+    const QString style = qEnvironmentVariable("QT_STYLE_OVERRIDE");
+    if (style.isEmpty())
+        return;
+    const QStringList installed = QStyleFactory::keys();
+    if (installed.contains(style, Qt::CaseInsensitive))
+        return;
+    SayFailure(QStringLiteral("%1 set aside for the default style: no such style is installed (installed: %2)")
+                   .arg(setting("QT_STYLE_OVERRIDE"), installed.join(QStringLiteral(", "))));
+    qunsetenv("QT_STYLE_OVERRIDE");
 }
 
 // Asked of setlocale, as Qt will ask it, and not of newlocale, which with
@@ -132,7 +176,7 @@ void startAgain(const std::vector<std::string>& environment)
     for (const std::string& variable : environment)
         variables.push_back(const_cast<char*>(variable.c_str()));
     variables.push_back(nullptr);
-    const QByteArray name = QCoreApplication::arguments().value(0, QStringLiteral("PictureDemo")).toLocal8Bit();
+    const QByteArray name = ExecutablePath().toLocal8Bit();
     char* const arguments[] { const_cast<char*>(name.constData()), nullptr };
     execve("/proc/self/exe", arguments, variables.data());
 }
@@ -144,6 +188,7 @@ void SessionSettings::SetAsideUnusable()
     setAsideScaleOfNoSize();
     setAsideUnreadableFontConfiguration();
     setAsideMissingLocales();
+    setAsideMissingStyle();
     std::vector<std::string>& environment = sessionEnvironment();
     environment.clear();
     for (char** variable = environ; *variable; ++variable)

@@ -1,5 +1,6 @@
 #include "app/platform/WaylandDecorations.h"
 
+#include "app/platform/QtReleases.h"
 #include "app/platform/WaylandWait.h"
 
 #include <QByteArray>
@@ -96,7 +97,7 @@ bool CompositorDecoratesWindows(std::chrono::milliseconds limit)
 
 bool DecoratedWithoutBufferIntegration([[maybe_unused]] const PlatformChoice& choice)
 {
-#if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
+#if PICTUREDEMO_QT_DECORATIONS_NEED_BUFFER_INTEGRATION
     if (qEnvironmentVariableIsSet("WAYLAND_SOCKET"))
         return false;
     // A window that will not be on Wayland needs nothing of it; nor is
