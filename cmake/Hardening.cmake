@@ -128,3 +128,5 @@ foreach(flag IN LISTS picturedemo_link_hardening)
         add_link_options("${flag}")
     endif()
 endforeach()
+# The test build.hardening checks the program for them.
+set(PICTUREDEMO_HARDENED ON)
