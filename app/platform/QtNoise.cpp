@@ -41,7 +41,8 @@ bool defaultsRuntimeFolder(QtMsgType type, const QString& text)
 }
 
 // Started in the C locale, with no locale variable set at all, Qt switches
-// its text encoding to C.UTF-8, as every release does, and Qt 6.11 says so.
+// its text encoding to C.UTF-8, as every release does, and from Qt 6.8 on
+// (at the latest) says so.
 // Where Qt fails to switch it says that instead, in other words, which pass.
 bool notesSwitchFromC([[maybe_unused]] QtMsgType type, [[maybe_unused]] const QString& text)
 {

@@ -40,9 +40,9 @@
 // is still its screen's, and warn when it was stale. Asked by QtNoise.
 #define PICTUREDEMO_QT_WARNS_OF_STALE_RATIO (QT_VERSION >= QT_VERSION_CHECK(6, 7, 0))
 
-// Qt 6.11 notes, as its application starts in the C locale (no locale
-// variable set at all), that it has switched to C.UTF-8; Qt 6.4.2 and
-// 6.8.2 switch silently. 6.9 and 6.10, which no supported system builds
-// with, are not measured: the gate opens after the last release measured
-// silent. Asked by QtNoise.
-#define PICTUREDEMO_QT_NOTES_LOCALE_SWITCH (QT_VERSION >= QT_VERSION_CHECK(6, 9, 0))
+// Qt 6.8 and 6.11 note, as their application starts in the C locale (no
+// locale variable set at all), that they have switched to C.UTF-8 (Qt 6.8.2:
+// window.settings on Debian 13); Qt 6.4.2 switches silently. 6.5 to 6.7,
+// which no supported system builds with, are not measured: the gate opens
+// after the last release measured silent. Asked by QtNoise.
+#define PICTUREDEMO_QT_NOTES_LOCALE_SWITCH (QT_VERSION >= QT_VERSION_CHECK(6, 5, 0))
