@@ -28,8 +28,8 @@ struct ShownError {
 };
 
 // A fresh application object per test with the main window it creates, as
-// the program makes them. The fixture clears Form1 after each, which the
-// program never needs to: it ends with its application object.
+// the program makes them. The window goes with its application object, and
+// Form1 with the window.
 // The error dialog's caption and text are kept in `shown` instead of being
 // shown, unless a test asks for the real dialog.
 class ApplicationWindow : public testing::Test {
@@ -58,7 +58,7 @@ protected:
     {
         m_application.reset();
         EXPECT_EQ(Application, nullptr);
-        Form1 = nullptr;
+        EXPECT_EQ(Form1, nullptr) << "Form1 outlived its window";
     }
 
     std::vector<ShownError> shown;

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QTest>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -176,6 +177,21 @@ TEST_F(MainWindow, MissingPictureChangesNothing)
     ASSERT_EQ(reported.size(), 1U);
     EXPECT_EQ(reported[0], QStringLiteral("Resource JpgImage_1 not found"));
     EXPECT_EQ(Form1->Image1->Picture().Graphic(), nullptr);
+}
+
+// Form1 names the window only while it exists: whatever destroys the window
+// leaves no pointer to freed memory behind, and a second window going does
+// not take the reference from the one it names.
+TEST(MainWindowReference, ClearedWhenItsWindowIsDestroyed)
+{
+    auto window = std::make_unique<TForm1>();
+    Form1 = window.get();
+    {
+        const TForm1 another;
+    }
+    EXPECT_EQ(Form1, window.get()) << "another window's end cleared the reference";
+    window.reset();
+    EXPECT_EQ(Form1, nullptr);
 }
 
 }

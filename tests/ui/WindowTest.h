@@ -14,9 +14,9 @@
 #include <vector>
 
 // A fresh main window per test, made as the application makes it: Form1
-// refers to it from before its layout is read until the test ends. The
-// failures that reach the event guard and would be shown are kept, as they
-// say it, in `reported`, instead of going to a dialog.
+// refers to it from before its layout is read until it is destroyed, as the
+// test ends. The failures that reach the event guard and would be shown are
+// kept, as they say it, in `reported`, instead of going to a dialog.
 class WindowTest : public testing::Test {
 protected:
     void Start(const ResourceSet& resources)
@@ -36,7 +36,6 @@ protected:
     void TearDown() override
     {
         m_form.reset();
-        Form1 = nullptr;
         SetExceptionSink({});
     }
 
