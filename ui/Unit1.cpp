@@ -11,6 +11,14 @@ TForm1::TForm1()
 {
 }
 
+TForm1::~TForm1()
+{
+    // Whoever owns the window, nothing may reach it through Form1 once it is
+    // gone; another window of this class going leaves Form1 as it is.
+    if (Form1 == this)
+        Form1 = nullptr;
+}
+
 void TForm1::Button1Click(QObject*)
 {
     TResourceStream stream(Resources(), QStringLiteral("JpgImage_1"), ResourceType::RCData);

@@ -15,6 +15,8 @@ class TForm1 : public TForm {
 
 public:
     TForm1();
+    // Clears Form1 where it names this window.
+    ~TForm1() override;
 
     TImage* Image1 { nullptr };
     TButton* Button1 { nullptr };
@@ -24,5 +26,6 @@ public:
 };
 
 // The window while it exists: set as soon as it is allocated, before its
-// layout is read, and cleared again if building it fails.
+// layout is read, and cleared again if building it fails or when the window
+// is destroyed.
 extern TForm1* Form1;
