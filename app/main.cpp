@@ -28,7 +28,9 @@
 // - libwayland's log handler, which writes nothing (LibwaylandLog).
 // - Qt's message handler and its logging filter, until the end, and an event
 //   filter on Qt's application until the first window is exposed
-//   (DisplayGuard).
+//   (DisplayGuard). The handler also keeps off standard error Qt's notes on
+//   its own bookkeeping (QtNoise) and its warnings about the buffer
+//   integration the program chose (BufferIntegrationWarnings).
 // - The sink of failures that escape an event handler: the application
 //   object, which shows them in the error dialog (TApplication).
 // - Qt's accessibility factory for the picture area, installed by the first
@@ -36,12 +38,15 @@
 //
 // Environment variables, and the locale
 // - Set aside, where no window could be shown with them: QT_SCALE_FACTOR,
-//   FONTCONFIG_FILE, LANG and LC_* (SessionSettings). Each locale named is
-//   tried with setlocale and the C locale put back at once, before any
-//   thread but this one runs.
+//   FONTCONFIG_FILE, LANG and LC_*, QT_STYLE_OVERRIDE (SessionSettings).
+//   Each locale named is tried with setlocale and the C locale put back at
+//   once, before any thread but this one runs.
+// - A copy of the environment as the session handed it over, less what was
+//   set aside, kept for the whole run for a start again (SessionSettings).
 // - Set for Qt: QT_ENABLE_HIGHDPI_SCALING=0, and where the user has not set
 //   them, QT_XCB_GL_INTEGRATION=none and QT_WAYLAND_CLIENT_BUFFER_INTEGRATION
-//   =none (QtEnvironment).
+//   =none, the latter with Qt 6.4 only where the compositor decorates the
+//   window itself (QtEnvironment, WaylandDecorations).
 // - Set for a start again, where the window would not fit on the screen:
 //   QT_SCALE_FACTOR or QT_FONT_DPI, and PICTUREDEMO_FITTED (SessionSettings).
 //
@@ -49,12 +54,17 @@
 // (TApplication): Qt's desktop file name, window icon and, without the
 // manifest's request for visual styles, style; the 8-bit or 24-bit path
 // of every picture decoded (TJPEGImage's default pixel format), chosen from
-// the screen's depth at the start; the global Application.
+// the screen's depth at the start; the global Application. The global
+// Form1 names the window from its making until it is destroyed (ui/Unit1).
 //
 // Threads, besides Qt's own
 // - The bound on Qt's connection, ended once Qt has connected (DisplayGuard).
 // - fontconfig's loading, joined before the window is made
 //   (FontconfigPreload).
+//
+// Loaded once Qt has connected, on Wayland where the program chose no
+// buffer integration: Qt's client buffer integration, with its warnings kept
+// back (DisplayGuard::Connected, BufferIntegrationWarnings).
 //
 // Probes of a Wayland compositor, with Qt 6.4 only:
 // - at the start, with a Wayland display in reach, on a connection of the
@@ -65,7 +75,9 @@
 //   and kept to the end (ModalOnCompositor, GtkShell).
 //
 // The list stops at Qt: what Qt itself installs for the process as its
-// application starts is Qt's own, and goes with it.
+// application starts is Qt's own. Elsewhere it goes with Qt's teardown; on
+// Wayland the process ends before that teardown, in DisplayGuard::Finish
+// (WaylandTeardown), and the compositor frees what the connection held.
 
 namespace {
 
