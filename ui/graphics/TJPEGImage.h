@@ -42,9 +42,12 @@ public:
     bool ProgressiveEncoding() const noexcept { return m_header.multipleScans; }
 
     // Takes a copy of the bytes from the stream's position to its end and
-    // reads the header. Throws EJPEG when the header is bad; the bytes are
-    // kept and width and height stay 0. Throws EOutOfResources when the copy
-    // cannot be had; the graphic is then left as a failed decode leaves it.
+    // reads the header. Throws EJPEG when the header is bad or declares more
+    // than 8 bits per sample; the bytes are kept, width and height stay 0,
+    // and the first draw decodes them and throws again. Throws
+    // EOutOfResources when the copy, or libjpeg's memory for the header,
+    // cannot be had; the graphic is then left as a failed decode leaves it,
+    // and no draw decodes it.
     void LoadFromStream(TStream& stream) override;
     // Draws the bitmap with its top-left corner at rect's, at natural size in
     // device pixels: one picture pixel to one pixel of the device, at any
