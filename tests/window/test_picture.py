@@ -1,0 +1,88 @@
+"""A press of the button, by the pointer, by Enter or by Space, shows the
+stored picture at the picture area's top-left corner, pixel for pixel what
+libjpeg's floating-point decode of the same bytes gives, one picture pixel to
+one device pixel, with the window's background around it; under sway also on
+an output at scale 2, where the window keeps its layout in logical pixels.
+libjpeg's work, counted from outside the program: a press reads the header
+and decodes nothing; the paint after it decodes once; repaints decode
+nothing more."""
+
+import time
+
+import pytest
+
+from harness import checks
+
+SERVERS = ("x11", "sway", "mutter")
+# Well past the moment Qt deactivates a window that has lost the focus.
+DEACTIVATION = 1
+
+
+@pytest.mark.parametrize("scale", [1, pytest.param(2, marks=pytest.mark.servers("sway"))])
+@pytest.mark.parametrize("how", ["pointer", "Return", "space"])
+def test_press_shows_the_picture(server, launch, tmp_path, how, scale):
+    reference = checks.reference(tmp_path)
+    with checks.at_scale(server, scale):
+        program = launch()
+        window = program.window()
+        if scale != 1:
+            shot = window.painted("before")
+            assert shot.size == server.device(checks.LAYOUT.client).size_of(), \
+                f"the window shows {shot.size} device pixels, the output is not at scale {scale}"
+        picture = checks.Picture.before_press(window, reference)
+        window.press(how)
+        picture.expect_shown(window, how, f"{how} at scale {scale}")
+        window.close()
+        program.ends_quietly()
+
+
+def test_each_press_decodes_once_at_its_paint(server, launch, tmp_path):
+    reference = checks.reference(tmp_path)
+    program = launch(count_jpeg_calls=True)
+    window = program.window()
+    picture = checks.Picture.before_press(window, reference)
+    assert program.jpeg_calls("jpeg_read_header") == program.jpeg_calls("jpeg_start_decompress") == 0
+    for number, how in enumerate(["Return", "space", "pointer"], 1):
+        window.press(how)
+        checks.wait.until(f"decode {number}", lambda: program.jpeg_calls("jpeg_start_decompress") >= number)
+        picture.expect_shown(window, f"press{number}", f"press {number} ({how})")
+    # Each press reads the header once, and its paint once more as it decodes.
+    assert (program.jpeg_calls("jpeg_read_header"), program.jpeg_calls("jpeg_start_decompress")) == (6, 3)
+    window.close()
+    program.ends_quietly()
+
+
+@pytest.mark.servers("x11")
+def test_repaints_show_it_again_without_decoding(server, launch, started, tmp_path):
+    # Covered by another window and uncovered, minimised and restored; and a
+    # press while minimised, where nothing is painted, reads the header and
+    # decodes nothing until the window shows again.
+    reference = checks.reference(tmp_path)
+    other = server.other_window(started)
+    program = launch(count_jpeg_calls=True)
+    window = program.window()
+    picture = checks.Picture.before_press(window, reference)
+    server.minimise(window)
+    # Qt's X11 platform lets a tenth of a second pass after the window loses
+    # the focus before it deactivates it, and a button that loses the focus
+    # between a key's press and its release lets go without a click: Space
+    # goes to the window itself once that has passed, press and release
+    # back to back.
+    time.sleep(DEACTIVATION)
+    server.x("xdotool", "key", "--delay", "0", "--window", str(window.handle), "space")
+    checks.wait.until("the header read", lambda: program.jpeg_calls("jpeg_read_header") >= 1)
+    assert program.jpeg_calls("jpeg_start_decompress") == 0, "decoded while minimised"
+    server.activate(window)
+    picture.expect_shown(window, "restored", "restored after the press")
+    server.x("xdotool", "windowmove", "--sync", str(other.handle), "80", "140")
+    server.activate(other)
+    # While covered, the screen shows the other window over the picture.
+    assert not picture.matches(window, "covered"), "the other window does not cover the picture"
+    server.activate(window)
+    picture.expect_shown(window, "uncovered", "covered and uncovered")
+    server.minimise(window)
+    server.activate(window)
+    picture.expect_shown(window, "again", "minimised and restored")
+    assert (program.jpeg_calls("jpeg_read_header"), program.jpeg_calls("jpeg_start_decompress")) == (2, 1)
+    window.close()
+    program.ends_quietly()
