@@ -129,12 +129,16 @@ def test_dialog_lies_over_the_main_window(server, without_picture):
 def test_compositor_is_told_the_dialog_is_modal(server, without_picture):
     # Before the dialog's first buffer: by Qt itself where it speaks
     # xdg-dialog (Qt 6.8 on mutter 48), by the program through GTK's
-    # gtk_shell1 with Qt 6.4 (mutter 43).
+    # gtk_shell1 with Qt 6.4 (mutter 43). Either way mutter puts the dialog
+    # over the main window, and the pointer finds it there.
     program, form = without_picture
+    corner = server.find(form)
     program.key("Return")
     dialog = program.window(CAPTION)
     toplevel = server.toplevel(dialog)
     assert toplevel.app_id == "PictureDemo"
+    assert server.session(program).buffer_sizes[toplevel.surface] == toplevel.geometry[2:], \
+        "the dialog's buffer is not its window geometry"
     log = protocol.lines(program.protocol_log())[toplevel.made_at:]
     first_buffer = next(n for n, line in enumerate(log) if line.startswith(f"-> wl_surface@{toplevel.surface}.attach("))
     told = set()
@@ -147,3 +151,18 @@ def test_compositor_is_told_the_dialog_is_modal(server, without_picture):
                 told.add(f"gtk_surface1@{match[1]}")
     assert any(f"-> {name}.set_modal()" in line for name in told for line in log[:first_buffer]), \
         "the compositor is not told that the dialog is modal before its first buffer"
+    # Some point of the main window shows the dialog, and the dialog, reckoned
+    # from where the pointer met it, lies wholly inside the main window. The
+    # points are closer together than the dialog is wide and high.
+    _, _, form_width, form_height = server.toplevel(form).geometry
+    width, height = toplevel.geometry[2:]
+    for y in range(10, form_height, height * 2 // 3):
+        for x in range(10, form_width, width * 2 // 3):
+            server.point_at(corner[0] + x, corner[1] + y)
+            met = wait.within(1, lambda: server.pointer_on(dialog))
+            if met:
+                left, top = x - met[0], y - met[1]
+                assert left >= 0 and top >= 0 and left + width <= form_width and top + height <= form_height, \
+                    f"the dialog ({width}x{height} at {left},{top}) is not over the main window"
+                return
+    pytest.fail("the pointer found the dialog nowhere over the main window")

@@ -7,11 +7,13 @@ libjpeg's work, counted from outside the program: a press reads the header
 and decodes nothing; the paint after it decodes once; repaints decode
 nothing more."""
 
+import os
 import time
 
 import pytest
 
 from harness import checks
+from harness.pictures import SOURCE_DIR, Image
 
 SERVERS = ("x11", "sway", "mutter")
 # Well past the moment Qt deactivates a window that has lost the focus.
@@ -32,8 +34,22 @@ def test_press_shows_the_picture(server, launch, tmp_path, how, scale):
         picture = checks.Picture.before_press(window, reference)
         window.press(how)
         picture.expect_shown(window, how, f"{how} at scale {scale}")
+        if how == "pointer" and server.name == "x11" and os.environ.get("PICTUREDEMO_UPDATE_SCREENSHOT") == "1":
+            save_screenshot(server, window)
         window.close()
         program.ends_quietly()
+
+
+def save_screenshot(server, window):
+    """The window, frame included, as docs/screenshot.png: asked for with
+    PICTUREDEMO_UPDATE_SCREENSHOT=1. Without the pointer over the button,
+    which would be drawn hovered."""
+    before = Image.read(os.path.join(window.program.folder, "before.png")).crop(checks.LAYOUT.button)
+    server.point_at(1000, 740)
+    checks.wait.until("the button drawn without the pointer over it",
+                      lambda: window.screenshot("rest").crop(checks.LAYOUT.button).differing(before) == 0)
+    server.x("/usr/bin/import", "-silent", "-frame", "-window", str(window.handle),
+             "png:" + os.path.join(SOURCE_DIR, "docs", "screenshot.png"))
 
 
 def test_each_press_decodes_once_at_its_paint(server, launch, tmp_path):
