@@ -22,13 +22,18 @@ X11, SWAY = pytest.mark.servers("x11"), pytest.mark.servers("sway")
 NO_DISPLAY = "no display: neither WAYLAND_DISPLAY nor DISPLAY is set"
 
 
-# A socket that answers nonsense: Qt 6.4 counts itself connected before it
-# reads the nonsense, and the program calls that a broken connection; Qt 6.8
-# reads it while it creates its Wayland platform, gives that platform up and
-# tries X's, which no DISPLAY names here. Each is a display that could not be
-# opened, the one thing both must say.
-NONSENSE = ("cannot open the Wayland display not-a-compositor: the connection broke" if qt_older_than("6.8") else
-            "cannot open the Wayland display not-a-compositor; no X display is set")
+def nonsense():
+    """What a socket that answers nonsense makes the program say. Qt 6.4 counts itself
+    connected before it reads the nonsense, and the program calls that a
+    broken connection; Qt 6.8 reads it while it creates its Wayland platform,
+    gives that platform up and tries X's, which no DISPLAY names here. Each is
+    a display that could not be opened, the one thing both must say."""
+    if qt_older_than("6.8"):
+        return "cannot open the Wayland display not-a-compositor: the connection broke"
+    return "cannot open the Wayland display not-a-compositor; no X display is set"
+
+
+NONSENSE = "@nonsense@"  # nonsense(), asked once the check runs
 
 REFUSALS = [
     pytest.param({"DISPLAY": None, "WAYLAND_DISPLAY": None}, NO_DISPLAY, id="nothing-set"),
@@ -88,6 +93,7 @@ def fake_sockets(server, started):
 @pytest.mark.parametrize("logging", ["", "qt.*=false", "*=false"])
 @pytest.mark.parametrize("environment, text", REFUSALS)
 def test_refused_where_no_display_opens(server, launch, fake_sockets, environment, text, logging):
+    text = nonsense() if text == NONSENSE else text
     expect_refusal(launch(environment=dict(environment, QT_LOGGING_RULES=logging or None)), text)
 
 
@@ -97,7 +103,7 @@ def test_nonsense_refused_however_qt_sees_it(server, launch, fake_sockets, start
     # Whether Qt sees the break before it counts itself connected, or just
     # after, is up to its threads: a start said two ways once in three under
     # load. More starts give both ways their chance.
-    expect_refusal(launch(environment={"DISPLAY": None, "WAYLAND_DISPLAY": "not-a-compositor"}), NONSENSE)
+    expect_refusal(launch(environment={"DISPLAY": None, "WAYLAND_DISPLAY": "not-a-compositor"}), nonsense())
 
 
 @SWAY

@@ -3,6 +3,7 @@ window goes, the exit status is 0 and nothing is said, also while the modal
 error dialog runs its own event loop or the window is minimised, and at any
 moment of start-up or teardown."""
 
+import os
 import signal
 import time
 
@@ -43,6 +44,8 @@ def catches_both(pid):
 @pytest.mark.parametrize("name, delay", [("TERM", 0), ("HUP", 0), ("TERM", 0.005), ("TERM", 0.02), ("HUP", 0.05),
                                          ("TERM", 0.1), ("TERM", 0.2)])
 def test_signal_during_start_up(server, launch, name, delay):
+    if os.environ.get("PICTUREDEMO_EMULATOR"):
+        pytest.skip(f"the kernel shows {os.environ['PICTUREDEMO_EMULATOR']}'s own handlers, not the program's")
     program = launch()
     wait.until(f"SIGTERM and SIGHUP caught by process {program.pid}", lambda: catches_both(program.pid))
     time.sleep(delay)

@@ -19,19 +19,26 @@ PROGRAM = os.environ.get("PICTUREDEMO_PROGRAM") or os.path.join(BUILD, "PictureD
 PROTOCOL_LINE = r"^\[[ 0-9.:]+\] "
 
 
+def qt_core():
+    """The Qt Core library the program loads; under an emulator, where the
+    loader cannot be asked, the check is skipped."""
+    libraries = subprocess.run(["ldd", PROGRAM], capture_output=True, text=True).stdout
+    found = [line.split()[2] for line in libraries.splitlines() if "libQt6Core.so.6 " in line]
+    if not found and os.environ.get("PICTUREDEMO_EMULATOR"):
+        import pytest
+        pytest.skip(f"the host's ldd cannot read a program for {os.environ['PICTUREDEMO_EMULATOR']}")
+    return found[0]
+
+
 def qt_older_than(version):
     """Whether the Qt the program loads is older than VERSION ("6.5")."""
-    libraries = subprocess.run(["ldd", PROGRAM], capture_output=True, text=True).stdout
-    core = next(line.split()[2] for line in libraries.splitlines() if "libQt6Core.so.6 " in line)
-    release = os.path.realpath(core).rsplit(".so.", 1)[1]
+    release = os.path.realpath(qt_core()).rsplit(".so.", 1)[1]
     return tuple(map(int, release.split(".")[:2])) < tuple(map(int, version.split(".")))
 
 
 def qt_plugin(kind, name):
     """The path of Qt's plugin that the program would load."""
-    libraries = subprocess.run(["ldd", PROGRAM], capture_output=True, text=True).stdout
-    core = next(line.split()[2] for line in libraries.splitlines() if "libQt6Core.so.6 " in line)
-    return os.path.join(os.path.dirname(core), "qt6", "plugins", kind, name)
+    return os.path.join(os.path.dirname(qt_core()), "qt6", "plugins", kind, name)
 
 
 def of_the_build(name):
@@ -147,6 +154,10 @@ class Program:
             # protocol, not through memory shared with a server of this one.
             env["QT_XCB_NO_MITSHM"] = "1"
             argv = pictures.emulated(argv)
+            if "LD_PRELOAD" in env:
+                # For the emulated program's loader (qemu-user's
+                # QEMU_SET_ENV), not for the emulator's own.
+                env["QEMU_SET_ENV"] = "LD_PRELOAD=" + env.pop("LD_PRELOAD")
         with open(self.stdout_path, "wb") as out, open(self.stderr_path, "wb") as err:
             self.process = started.start(argv, stdout=out, stderr=err, env=env)
         self.pid = self.process.pid
