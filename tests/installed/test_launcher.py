@@ -20,6 +20,7 @@ LAUNCHER = "/usr/share/applications/PictureDemo.desktop"
 def test_launcher_starts_the_installed_program(server, started):
     if not os.environ.get("PICTUREDEMO_PROGRAM"):
         pytest.skip("for the installed package: PICTUREDEMO_PROGRAM names no installed program")
+    assert os.path.isfile(LAUNCHER), f"no launcher {LAUNCHER}: the package is not installed"
     entry = open(LAUNCHER, encoding="utf-8").read().splitlines()
     key = dict(line.split("=", 1) for line in entry if "=" in line and not line.startswith("#"))
     assert os.path.isfile(f"/usr/share/icons/hicolor/32x32/apps/{key['Icon']}.png")

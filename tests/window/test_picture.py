@@ -3,6 +3,7 @@ stored picture at the picture area's top-left corner, pixel for pixel what
 libjpeg's floating-point decode of the same bytes gives, one picture pixel to
 one device pixel, with the window's background around it; under sway also on
 an output at scale 2, where the window keeps its layout in logical pixels.
+Under X11, covered and uncovered, minimised and restored, it shows the same.
 libjpeg's work, counted from outside the program: a press reads the header
 and decodes nothing; the paint after it decodes once; repaints decode
 nothing more."""
@@ -68,16 +69,42 @@ def test_each_press_decodes_once_at_its_paint(server, launch, tmp_path):
     program.ends_quietly()
 
 
+def cover_and_restore(server, window, picture, other):
+    """Covered by another window and uncovered, minimised and restored: the
+    picture shows again each time."""
+    server.x("xdotool", "windowmove", "--sync", str(other.handle), "80", "140")
+    server.activate(other)
+    # While covered, the screen shows the other window over the picture.
+    assert not picture.matches(window, "covered"), "the other window does not cover the picture"
+    server.activate(window)
+    picture.expect_shown(window, "uncovered", "covered and uncovered")
+    server.minimise(window)
+    server.activate(window)
+    picture.expect_shown(window, "restored", "minimised and restored")
+
+
 @pytest.mark.servers("x11")
-def test_repaints_show_it_again_without_decoding(server, launch, started, tmp_path):
-    # Covered by another window and uncovered, minimised and restored; and a
-    # press while minimised, where nothing is painted, reads the header and
-    # decodes nothing until the window shows again.
-    reference = checks.reference(tmp_path)
+def test_repaints_show_it_again(server, launch, started, tmp_path):
+    other = server.other_window(started)
+    program = launch()
+    window = program.window()
+    picture = checks.Picture.before_press(window, checks.reference(tmp_path))
+    program.key("Return")
+    picture.expect_shown(window, "pressed", "after Enter")
+    cover_and_restore(server, window, picture, other)
+    window.close()
+    program.ends_quietly()
+
+
+@pytest.mark.servers("x11")
+def test_press_while_minimised_decodes_at_the_paint(server, launch, started, tmp_path):
+    # A press while minimised, where nothing is painted, reads the header and
+    # decodes nothing until the window shows again; repaints decode nothing
+    # more.
     other = server.other_window(started)
     program = launch(count_jpeg_calls=True)
     window = program.window()
-    picture = checks.Picture.before_press(window, reference)
+    picture = checks.Picture.before_press(window, checks.reference(tmp_path))
     server.minimise(window)
     # Qt's X11 platform lets a tenth of a second pass after the window loses
     # the focus before it deactivates it, and a button that loses the focus
@@ -89,16 +116,8 @@ def test_repaints_show_it_again_without_decoding(server, launch, started, tmp_pa
     checks.wait.until("the header read", lambda: program.jpeg_calls("jpeg_read_header") >= 1)
     assert program.jpeg_calls("jpeg_start_decompress") == 0, "decoded while minimised"
     server.activate(window)
-    picture.expect_shown(window, "restored", "restored after the press")
-    server.x("xdotool", "windowmove", "--sync", str(other.handle), "80", "140")
-    server.activate(other)
-    # While covered, the screen shows the other window over the picture.
-    assert not picture.matches(window, "covered"), "the other window does not cover the picture"
-    server.activate(window)
-    picture.expect_shown(window, "uncovered", "covered and uncovered")
-    server.minimise(window)
-    server.activate(window)
-    picture.expect_shown(window, "again", "minimised and restored")
+    picture.expect_shown(window, "shown", "restored after the press")
+    cover_and_restore(server, window, picture, other)
     assert (program.jpeg_calls("jpeg_read_header"), program.jpeg_calls("jpeg_start_decompress")) == (2, 1)
     window.close()
     program.ends_quietly()
