@@ -7,7 +7,6 @@ import shutil
 import signal
 import subprocess
 import tempfile
-import time
 
 from . import wait
 
@@ -74,10 +73,7 @@ class Processes:
                     kill(pid, sig)
                 except (ProcessLookupError, PermissionError):
                     pass
-            deadline = time.monotonic() + limit
-            while time.monotonic() < deadline and self._running(process):
-                time.sleep(0.02)
-            if not self._running(process):
+            if wait.within(limit, lambda: not self._running(process)):
                 break
         if process in self._started:
             self._started.remove(process)

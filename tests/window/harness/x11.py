@@ -34,10 +34,9 @@ def start_xvfb(processes, work, depth=24, dpi=96, size="1024x768"):
     server = processes.start(argv, stdout=log, stderr=log, pass_fds=(write_end,))
     os.close(write_end)
     with os.fdopen(read_end, "rb") as reader:
-        ready, _, _ = select.select([reader], [], [], wait.LIMIT)
-        number = reader.readline().decode().strip() if ready else ""
-    if not number.isdigit():
-        raise AssertionError(f"no X server within {wait.LIMIT:g}s")
+        wait.until("display number from Xvfb", lambda: select.select([reader], [], [], 0)[0])
+        number = reader.readline().decode().strip()
+    assert number.isdigit(), f"Xvfb gave no display number: {number!r}"
     display = ":" + number
     if dpi != 96:
         subprocess.run(["xrdb", "-display", display, "-nocpp", "-merge"], input=f"Xft.dpi: {dpi}\n",
