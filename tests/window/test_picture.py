@@ -59,7 +59,9 @@ def test_each_press_decodes_once_at_its_paint(server, launch, tmp_path):
     window = program.window()
     picture = checks.Picture.before_press(window, reference)
     assert program.jpeg_calls("jpeg_read_header") == program.jpeg_calls("jpeg_start_decompress") == 0
-    for number, how in enumerate(["Return", "space", "pointer"], 1):
+    # Presses that never repeat: Enter held past the repeat delay clicks
+    # again, and a loaded machine has held it 491 ms under mutter.
+    for number, how in enumerate(["space", "pointer", "space"], 1):
         window.press(how)
         checks.wait.until(f"decode {number}", lambda: program.jpeg_calls("jpeg_start_decompress") >= number)
         picture.expect_shown(window, f"press{number}", f"press {number} ({how})")

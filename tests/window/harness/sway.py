@@ -11,7 +11,7 @@ import os
 import subprocess
 from contextlib import contextmanager
 
-from . import shell, wait
+from . import protocol, shell, wait
 from .compositor import Compositor
 from .pictures import CONVERT, Image, Rect
 
@@ -88,7 +88,14 @@ class Sway(Compositor):
         return any(view["id"] == window.handle for view in self.views())
 
     def focused(self, window):
-        return self.view(window)["focused"]
+        """sway gives the window the focus; where the program logs its side
+        of the protocol, the program has heard of it too."""
+        view = self.view(window)
+        if not view["focused"]:
+            return False
+        session = protocol.Session(window.program.raw_stderr.splitlines())
+        shown = session.shown(view.get("name"))
+        return not session.log or (shown and session.focus == shown[-1].surface)
 
     def activate(self, window):
         self.swaymsg(f"[con_id={window.handle}]", "focus")
@@ -118,7 +125,11 @@ class Sway(Compositor):
 
     def title_bar(self, window, path):
         """sway's title bar over the floating window, as the output shows it."""
-        bar = self.view(window)["deco_rect"]
+        def drawn():
+            # Empty until sway has drawn the bar of a window just shown.
+            rect = self.view(window)["deco_rect"]
+            return rect if rect["width"] else None
+        bar = wait.until(f"sway's title bar over {window}", drawn)
         subprocess.run(["grim", "-s", str(self.scale), "-g", f"{bar['x']},{bar['y']} {bar['width']}x{bar['height']}",
                         path], check=True, env=self.client_environment())
 
