@@ -98,7 +98,9 @@ def pytest_collection_modifyitems(config, items):
     for item in items:
         server = getattr(item, "callspec", None) and item.callspec.params.get("server")
         names = {name for mark in item.iter_markers("servers") for name in mark.args}
-        (left_out if server and names and server not in names else kept).append(item)
+        # A module that applies to none of the servers asked for has no case.
+        no_server = "server" in getattr(item, "fixturenames", ()) and server not in SERVERS
+        (left_out if no_server or (server and names and server not in names) else kept).append(item)
     if left_out:
         config.hook.pytest_deselected(items=left_out)
         items[:] = kept
