@@ -6,12 +6,13 @@
 # test program's listing and each build-time command that names one of this
 # project's executables.
 #
-# Where none is given, qemu's user-mode emulator for the target is looked for
-# (Debian: qemu-user, or qemu-user-static), so that a plain cross build works
-# on any machine that has it. 32-bit x86 programs run as they are on a 64-bit
-# x86 machine and need none. With neither, the configure stops here and says
-# what to install, rather than failing halfway through the build on a
-# program that cannot run.
+# Where none is given and a program built for the target does not start on
+# this machine as it is (32-bit x86 programs do on most x86-64 kernels),
+# qemu's user-mode emulator for the target is looked for (Debian: qemu-user,
+# or qemu-user-static), so that a plain cross build works on any machine that
+# has it. With neither, the configure stops here and says what to install,
+# rather than failing halfway through the build on a program that cannot
+# run.
 #
 # PICTUREDEMO_TARGET_RUNNER is what build-time commands put before one of
 # this project's programs: the emulator, or nothing.
@@ -38,10 +39,28 @@ else()
     set(picturedemo_qemu "${picturedemo_target_cpu}")
 endif()
 
+# Whether a program of the target starts here as it is: 32-bit x86 on most
+# x86-64 kernels (not all: some are built or booted without it), or any
+# target where the kernel hands its programs to an emulator (binfmt_misc).
+set(picturedemo_runs_here FALSE)
+if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
+    set(picturedemo_probe "${CMAKE_BINARY_DIR}/CMakeFiles/picturedemo-runs-here")
+    file(WRITE "${picturedemo_probe}.cpp" "int main() { return 0; }\n")
+    try_compile(picturedemo_probe_built "${picturedemo_probe}.dir" SOURCES "${picturedemo_probe}.cpp"
+        COPY_FILE "${picturedemo_probe}")
+    if(picturedemo_probe_built)
+        execute_process(COMMAND "${picturedemo_probe}" RESULT_VARIABLE picturedemo_probe_status
+            OUTPUT_QUIET ERROR_QUIET)
+        if(picturedemo_probe_status STREQUAL "0")
+            set(picturedemo_runs_here TRUE)
+        endif()
+    endif()
+endif()
+
 if(CMAKE_CROSSCOMPILING_EMULATOR)
     set(PICTUREDEMO_TARGET_RUNNER "${CMAKE_CROSSCOMPILING_EMULATOR}")
-elseif(picturedemo_qemu STREQUAL "i386" AND picturedemo_build_cpu MATCHES "^(x86_64|amd64)$")
-    # Runs natively.
+elseif(picturedemo_runs_here)
+    message(STATUS "Cross-compiling for ${CMAKE_SYSTEM_PROCESSOR}: its programs run on this machine as they are")
 else()
     find_program(PICTUREDEMO_QEMU NAMES qemu-${picturedemo_qemu} qemu-${picturedemo_qemu}-static
         DOC "qemu's user-mode emulator for the target, to run the build's own programs")
