@@ -3,7 +3,7 @@
 # monitor and no X, in a D-Bus session of its own (mutter serves its
 # remote-desktop and display interfaces there). Unlike sway, mutter draws no
 # decorations: a client draws its own. Sourced by the Wayland window tests
-# under mutter (tests/window/run-in-mutter) and by bench/run.
+# under mutter (tests/window/harness/mutter.py) and by bench/run.
 
 # start_mutter DIR SECONDS — starts it in DIR, a folder not yet made, within
 # the time. Sets MUTTER_PID, MUTTER_BUS_PID (its D-Bus session's daemon, to

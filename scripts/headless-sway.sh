@@ -3,7 +3,7 @@
 # scale 1 and no XWayland, and wayvnc with a viewer connected
 # (hold-vnc-session), which gives its seat the pointer and keyboard that a
 # headless seat lacks. Sourced by the Wayland window tests
-# (tests/window/run-in-sway, tests/window/wayland.sh) and by bench/run.
+# (tests/window/harness/sway.py) and by bench/run.
 
 # start_compositor DIR SECONDS — starts both in DIR, a folder not yet made,
 # within the time. Sets COMPOSITOR_PID, COMPOSITOR_VNC_PID,

@@ -1,0 +1,36 @@
+"""The program renamed to odd file names still comes up and works: its error
+dialog is captioned with the title made from the name (up to the first full
+stop, lower case after the first character), and closing the window ends it
+with status 0. A name that leaves no title (a leading full stop) leaves the
+dialog's caption empty, and Qt then names the window after the file (in
+_NET_WM_NAME, which the window manager shows)."""
+
+import shutil
+
+import pytest
+
+from harness import program as programs, wait
+
+SERVERS = ("x11",)
+
+
+@pytest.mark.parametrize("name, caption", [("Picture Demo", "Picture demo"), ("2024.bin", "2024"), ("-x", "-x"),
+                                           (".picturedemo", ".picturedemo")])
+def test_dialog_captioned_from_the_file_name(server, launch, tmp_path, name, caption):
+    folder = tmp_path / "renamed"
+    folder.mkdir()
+    shutil.copy(programs.of_the_build("PictureDemoWithoutPicture"), folder / name)
+    program = launch(str(folder / name))
+    window = program.window()
+    window.painted("start")
+    program.key("Return")
+    # The dialog takes the activation from Form1.
+    def dialog_active():
+        active = server.x("xdotool", "getactivewindow", check=False)
+        return active if active not in ("", str(window.handle)) else None
+    active = wait.until("the error dialog", dialog_active)
+    assert server.x("xdotool", "getwindowname", active) == caption
+    program.key("Return")
+    window.wait_focused()
+    window.close()
+    program.ends_quietly()
