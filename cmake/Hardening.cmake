@@ -28,11 +28,45 @@ if(NOT PICTUREDEMO_DPKG_BUILDFLAGS)
         "-DPICTUREDEMO_HARDENING=OFF for an unhardened build")
 endif()
 
+# The flags are those of the machine the program is built for. Built for
+# another one with a plain toolchain file, dpkg-buildflags would answer for
+# the build machine (amd64's -fcf-protection, which s390x's gcc refuses), so
+# it is told the target's Debian architecture, found from the compiler's
+# GNU triplet. Where dpkg does not know that triplet, only the flags the
+# target's compiler accepts are kept.
+set(picturedemo_flags_for)
+set(picturedemo_target_unknown FALSE)
+if(CMAKE_CROSSCOMPILING)
+    set(picturedemo_triplet "${CMAKE_CXX_COMPILER_TARGET}")
+    if(NOT picturedemo_triplet)
+        execute_process(COMMAND "${CMAKE_CXX_COMPILER}" -dumpmachine
+            OUTPUT_VARIABLE picturedemo_triplet OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+    endif()
+    find_program(PICTUREDEMO_DPKG_ARCHITECTURE dpkg-architecture)
+    set(picturedemo_target_arch)
+    if(PICTUREDEMO_DPKG_ARCHITECTURE AND picturedemo_triplet)
+        execute_process(COMMAND "${PICTUREDEMO_DPKG_ARCHITECTURE}" -t "${picturedemo_triplet}" -q DEB_HOST_ARCH
+            OUTPUT_VARIABLE picturedemo_target_arch OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET
+            RESULT_VARIABLE picturedemo_status)
+        if(NOT picturedemo_status EQUAL 0)
+            set(picturedemo_target_arch)
+        endif()
+    endif()
+    if(picturedemo_target_arch)
+        set(picturedemo_flags_for DEB_HOST_ARCH=${picturedemo_target_arch})
+        message(STATUS "Hardening: dpkg-buildflags' flags for ${picturedemo_target_arch} (${picturedemo_triplet})")
+    else()
+        set(picturedemo_target_unknown TRUE)
+        message(WARNING "Hardening: dpkg does not know the target '${picturedemo_triplet}'; only the flags "
+            "its compiler accepts are used")
+    endif()
+endif()
+
 # picturedemo_buildflags(OUT FLAGS HARDENING) — dpkg-buildflags' FLAGS (CXXFLAGS,
 # LDFLAGS, ...) with hardening=HARDENING, as a list.
 function(picturedemo_buildflags out flags hardening)
     execute_process(
-        COMMAND "${CMAKE_COMMAND}" -E env DEB_BUILD_MAINT_OPTIONS=hardening=${hardening}
+        COMMAND "${CMAKE_COMMAND}" -E env ${picturedemo_flags_for} DEB_BUILD_MAINT_OPTIONS=hardening=${hardening}
             DEB_BUILD_OPTIONS= DEB_CFLAGS_MAINT_APPEND= DEB_CXXFLAGS_MAINT_APPEND= DEB_LDFLAGS_MAINT_APPEND=
             "${PICTUREDEMO_DPKG_BUILDFLAGS}" --get ${flags}
         OUTPUT_VARIABLE value OUTPUT_STRIP_TRAILING_WHITESPACE
@@ -64,9 +98,21 @@ picturedemo_hardening_flags(picturedemo_preprocessor_hardening CPPFLAGS)
 picturedemo_hardening_flags(picturedemo_compile_hardening CXXFLAGS)
 picturedemo_hardening_flags(picturedemo_link_hardening LDFLAGS)
 
-execute_process(COMMAND "${PICTUREDEMO_DPKG_BUILDFLAGS}" --query-features hardening
+execute_process(COMMAND "${CMAKE_COMMAND}" -E env ${picturedemo_flags_for}
+        "${PICTUREDEMO_DPKG_BUILDFLAGS}" --query-features hardening
     OUTPUT_VARIABLE picturedemo_dpkg_features)
 include(CheckCXXCompilerFlag)
+if(picturedemo_target_unknown)
+    set(picturedemo_accepted)
+    foreach(flag IN LISTS picturedemo_compile_hardening)
+        string(MAKE_C_IDENTIFIER "PICTUREDEMO_ACCEPTS${flag}" accepted)
+        check_cxx_compiler_flag("${flag}" ${accepted})
+        if(${accepted})
+            list(APPEND picturedemo_accepted "${flag}")
+        endif()
+    endforeach()
+    set(picturedemo_compile_hardening "${picturedemo_accepted}")
+endif()
 # picturedemo_add_missing_feature(FEATURE FLAG) — FLAG where dpkg has no FEATURE.
 function(picturedemo_add_missing_feature feature flag)
     if(picturedemo_dpkg_features MATCHES "Feature: ${feature}\n")

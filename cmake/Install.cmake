@@ -37,14 +37,16 @@ set(PICTUREDEMO_SOURCE_URL "https://c-seed-4c22c17d.example/picturedemo/raw/main
     CACHE STRING "Web address of the repository's raw files, for the software-centre screenshot")
 
 # The launcher's icon is the executable's own MAINICON, exported at build time,
-# so that the program and the menu can never show different icons.
+# so that the program and the menu can never show different icons. Built for
+# another machine, the exporter runs through its emulator, if it needs one
+# (cmake/CrossCompiling.cmake): the icon is the target's own code's.
 set(PICTUREDEMO_ICON_SIZE 32)
 add_executable(PictureDemoExportIcon packaging/ExportIcon.cpp)
 target_link_libraries(PictureDemoExportIcon PRIVATE picturedemo_resources picturedemo_resource_table)
 set(picturedemo_icon "${PROJECT_BINARY_DIR}/packaging/picturedemo.png")
 add_custom_command(OUTPUT "${picturedemo_icon}"
     COMMAND "${CMAKE_COMMAND}" -E make_directory "${PROJECT_BINARY_DIR}/packaging"
-    COMMAND PictureDemoExportIcon ${PICTUREDEMO_ICON_SIZE} "${picturedemo_icon}"
+    COMMAND ${PICTUREDEMO_TARGET_RUNNER} "$<TARGET_FILE:PictureDemoExportIcon>" ${PICTUREDEMO_ICON_SIZE} "${picturedemo_icon}"
     DEPENDS PictureDemoExportIcon
     COMMENT "Exporting MAINICON as ${PICTUREDEMO_ICON_SIZE}x${PICTUREDEMO_ICON_SIZE} PNG"
     VERBATIM)

@@ -1,6 +1,7 @@
 #include "testkit/ReferenceDecoder.h"
 
 #include <algorithm>
+#include <bit>
 #include <csetjmp>
 #include <cstdio> // jpeglib.h needs FILE and size_t declared before it
 #include <new>
@@ -272,8 +273,10 @@ void Decode24Into(std::span<const std::uint8_t> jpeg, std::uint8_t* out, std::si
 void Decode32Into(std::span<const std::uint8_t> jpeg, std::uint8_t* out, std::size_t stride, Source source)
 {
     // BGRA rather than BGRX: libjpeg-turbo leaves the fourth byte of X
-    // formats to chance, and a screen format wants it opaque.
-    decodeInto(jpeg, { out, stride, JCS_EXT_BGRA }, source);
+    // formats to chance, and a screen format wants it opaque. A 32-bit pixel
+    // is 0xFFRRGGBB in the machine's own byte order: on a big-endian machine
+    // its bytes run the other way.
+    decodeInto(jpeg, { out, stride, std::endian::native == std::endian::big ? JCS_EXT_ARGB : JCS_EXT_BGRA }, source);
 }
 
 } // namespace reference

@@ -65,9 +65,9 @@ Decoded Decode8(std::span<const std::uint8_t> jpeg, Source source = Source::Whol
 // call as the program reads them; `out` must hold height × stride bytes.
 void Decode24Into(std::span<const std::uint8_t> jpeg, std::uint8_t* out, std::size_t stride, Source source);
 
-// The same decode straight into the 32-bit rows a screen takes (blue, green,
-// red, then 0xFF on a little-endian machine: QImage::Format_RGB32), one row
-// per call; `out` must hold height × stride bytes, stride ≥ width × 4.
+// The same decode straight into the 32-bit rows a screen takes (0xFFRRGGBB
+// in the machine's byte order: QImage::Format_RGB32), one row per call;
+// `out` must hold height × stride bytes, stride ≥ width × 4.
 void Decode32Into(std::span<const std::uint8_t> jpeg, std::uint8_t* out, std::size_t stride, Source source);
 
 } // namespace reference

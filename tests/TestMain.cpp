@@ -1,5 +1,7 @@
 #include "core/QtScaling.h"
 
+#include "tests/Emulator.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -15,12 +17,16 @@ namespace {
 
 // Started outside the suite's environment (by ctest from a desktop session,
 // or by hand), a test program starts itself again inside it, so that the
-// fonts, locale and Qt settings it sees are the suite's.
+// fonts, locale and Qt settings it sees are the suite's. Built for another
+// machine, it runs there through its emulator again: the environment's
+// script runs on the build machine, which cannot start this program itself.
 void enterTheSuitesEnvironment(char** argv)
 {
     if (std::getenv("PICTUREDEMO_HERMETIC"))
         return;
     std::vector<char*> command { const_cast<char*>(PICTUREDEMO_HERMETIC_ENVIRONMENT) };
+    for (const char* const* word = TestEmulator; *word; ++word)
+        command.push_back(const_cast<char*>(*word));
     for (char** argument = argv; *argument; ++argument)
         command.push_back(*argument);
     command.push_back(nullptr);

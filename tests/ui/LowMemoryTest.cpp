@@ -131,8 +131,8 @@ protected:
 
 TEST_P(LowMemory, PressAndPaint)
 {
-    if (!AddressSpaceCapWorks)
-        GTEST_SKIP() << "AddressSanitizer reports a failed allocation itself, before the program sees it";
+    if (const std::string why = WhyNoAddressSpaceCap(); !why.empty())
+        GTEST_SKIP() << why;
     const std::vector<std::byte> picture = GetParam().picture();
     const EditedResources resources("JPGIMAGE_1", picture);
     Start(resources.Set());

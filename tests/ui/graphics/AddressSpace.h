@@ -5,16 +5,31 @@
 
 #include <fstream>
 
+#include "tests/Emulator.h"
+
+#include <string>
+
 // Caps the process's address space at what it has mapped now and
 // `headroomBytes` more, so that the next allocations beyond that fail as
 // they would on a machine out of memory. For a forked child only: nothing
-// lifts the cap again. AddressSpaceCapWorks is false where a sanitizer
-// reserves address space of its own and reports a failed allocation itself.
+// lifts the cap again.
+//
+// WhyNoAddressSpaceCap() says why a cap means nothing in this build, or is
+// empty where it works: a sanitizer reserves address space of its own and
+// reports a failed allocation itself, and under a user-mode emulator the cap
+// limits the emulator's own address space, in which it keeps the emulated
+// program's memory its own way, not the program's allocations.
+inline std::string WhyNoAddressSpaceCap()
+{
 #if defined(__SANITIZE_ADDRESS__)
-constexpr bool AddressSpaceCapWorks = false;
+    return "AddressSanitizer reports a failed allocation itself, before the program sees it";
 #else
-constexpr bool AddressSpaceCapWorks = true;
+    if (TestEmulatorName)
+        return std::string("under the emulator ") + TestEmulatorName
+            + ", an address-space cap limits the emulator, not the emulated program's allocations";
+    return {};
 #endif
+}
 
 inline void CapAddressSpace(rlim_t headroomBytes)
 {

@@ -405,8 +405,8 @@ int decodeWithHeadroom(const Bytes& picture, rlim_t headroomBytes, const std::st
 // too big to hold.
 TEST(TooBigToHold, FailedAllocationIsOutOfResources)
 {
-    if (!AddressSpaceCapWorks)
-        GTEST_SKIP() << "AddressSanitizer reports a failed allocation itself, before the program sees it";
+    if (const std::string why = WhyNoAddressSpaceCap(); !why.empty())
+        GTEST_SKIP() << why;
     Bytes picture = MakeJpeg({ .width = 64, .height = 64 });
     SetFrameSize(picture, 8000, 8000); // a 24-bit bitmap of 192,000,000 bytes
     const std::string message = "Not enough memory for a 8000 × 8000 picture";

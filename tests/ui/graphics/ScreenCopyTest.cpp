@@ -173,8 +173,8 @@ int drawWithNoRoomForTheCopy()
 // keeps nothing, and later draws neither try again nor draw anything.
 TEST(ScreenCopyOutOfMemory, FailsOnceAndKeepsNothing)
 {
-    if (!AddressSpaceCapWorks)
-        GTEST_SKIP() << "AddressSanitizer reports a failed allocation itself, before the program sees it";
+    if (const std::string why = WhyNoAddressSpaceCap(); !why.empty())
+        GTEST_SKIP() << why;
     std::fflush(nullptr);
     const pid_t child = fork();
     ASSERT_NE(child, -1);

@@ -254,6 +254,11 @@ INSTANTIATE_TEST_SUITE_P(, JpegBadPicture,
             TJPEGPixelFormat::jf8Bit, "", 16, 16, "JPEG error #27", false },
         BadCase { "TooBigToHold", framedAs(65500, 65500), TJPEGPixelFormat::jf24Bit, "", 65500, 65500,
             "Not enough memory for a 65500 × 65500 picture", true },
+        // 4,295,097,000 bytes at 24 bits, which a 32-bit size would wrap to
+        // 129,704: on a 32-bit machine, the bitmap must be refused as too
+        // big, not made that small and written past.
+        BadCase { "WrapsA32BitSize", framedAs(65500, 21858), TJPEGPixelFormat::jf24Bit, "", 65500, 21858,
+            "Not enough memory for a 65500 × 21858 picture", true },
         // 400 MB of palette indices, but two-pass quantisation holds the
         // picture at 24 bits, and reads it all inside jpeg_start_decompress:
         // it must be refused before that call.
