@@ -8,7 +8,9 @@ fixed layout)."""
 
 import os
 import re
+import pathlib
 import subprocess
+import tempfile
 import time
 
 import pytest
@@ -46,8 +48,15 @@ def registered(server, window):
 
 
 @pytest.mark.parametrize("entry, how", [(1, "with-checkpoint"), (2, "immediately")])
-def test_log_off_ends_it(server, launch, started, tmp_path, entry, how):
-    home = tmp_path / "home"
+def test_log_off_ends_it(server, launch, started, entry, how):
+    # The session's home is short-named: xsm puts the paths under it into
+    # socket addresses, which a deep build folder (a package build's) makes
+    # too long for it to start.
+    with tempfile.TemporaryDirectory(prefix="picturedemo-logoff-") as folder:
+        log_off(server, launch, started, entry, pathlib.Path(folder))
+
+
+def log_off(server, launch, started, entry, home):
     (home / "runtime").mkdir(parents=True, mode=0o700)
     # xsm starts the session's default clients from here; this one only
     # tells the check where the session manager listens.
