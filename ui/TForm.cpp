@@ -164,6 +164,18 @@ void TForm::CreateFromLayout(const ResourceSet& resources, const ScreenMetrics& 
         design.clientHeight = MulDiv(design.clientHeight, measured, design.textHeight);
     }
     resize(design.clientWidth, design.clientHeight);
+
+    // The focus starts where activation would put it (the first control in
+    // tab order that takes it), before the window is shown: on Wayland Qt
+    // activates a window only after a round trip to the compositor, and a
+    // key typed as the window appears would otherwise go to no control.
+    for (TControl* control : controls) {
+        QWidget& widget = control->Widget();
+        if (widget.isEnabled() && (widget.focusPolicy() & Qt::TabFocus)) {
+            widget.setFocus(Qt::ActiveWindowFocusReason);
+            break;
+        }
+    }
 }
 
 void TForm::bindField(const QString& name, QWidget& control)

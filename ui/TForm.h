@@ -27,8 +27,8 @@ class TForm : public QWidget {
 
 public:
     // Reads the stored layout, creating the controls it names, binding each
-    // to the published field of its name and scaling them once for the
-    // screen. Throws EResNotFound ("Resource TForm1 not found") when there is
+    // to the published field of its name, scaling them once for the screen
+    // and giving the first control in tab order the focus. Throws EResNotFound ("Resource TForm1 not found") when there is
     // no layout, EReadError when it is malformed or names a field or method
     // the class does not publish, and EInvalidOperation on a screen that
     // cannot show the window.

@@ -97,6 +97,18 @@ TEST_F(MainWindow, ButtonHasTheFocusOnceTheWindowIsActive)
     EXPECT_EQ(QApplication::focusWidget(), Form1->Button1);
 }
 
+// On Wayland, Qt makes a window active only after a round trip to the
+// compositor, and keys may reach the window first: Enter typed as the window
+// appears must still press the button.
+TEST_F(MainWindow, KeyBeforeTheWindowIsActiveReachesTheButton)
+{
+    Build(withoutPicture.Set());
+    Form1->winId();
+    ASSERT_FALSE(Form1->isActiveWindow());
+    QTest::keyClick(Form1->windowHandle(), Qt::Key_Return);
+    EXPECT_EQ(reported.size(), 1u);
+}
+
 // Each click runs Button1Click, which here fails to find the picture, so
 // every click shows up as one error.
 struct KeyCase {

@@ -21,6 +21,14 @@ class WindowTest : public testing::Test {
 protected:
     void Start(const ResourceSet& resources)
     {
+        Build(resources);
+        m_form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_form.get()));
+    }
+
+    // The window made, its layout read, not yet shown.
+    void Build(const ResourceSet& resources)
+    {
         SetExceptionSink([this](std::exception_ptr failure) {
             const Failure reportedFailure = Failure::Of(failure);
             if (reportedFailure.IsShown())
@@ -29,8 +37,6 @@ protected:
         m_form = std::make_unique<TForm1>();
         Form1 = m_form.get();
         m_form->CreateFromLayout(resources, ScreenMetrics::Primary());
-        m_form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_form.get()));
     }
 
     void TearDown() override
