@@ -111,7 +111,6 @@ public:
     ~Program()
     {
         m_paints.reset();
-        Form1 = nullptr;
     }
 
     void PressAndPaint()
