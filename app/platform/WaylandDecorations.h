@@ -18,7 +18,8 @@
 // in software either way (Qt 6.8.2 under mutter 48: 520 × 381 with or
 // without an integration).
 // Tests: tests/app/platform/WaylandDecorationsTest.cpp (the probe against
-// compositors of the test's own); window.mutter.window (the title bar).
+// compositors of the test's own); mutter.startup (the title bar and its
+// close button).
 // Can go: when Qt 6.4 is no longer supported.
 
 // Asks the compositor as a window would: it must offer
