@@ -14,7 +14,6 @@ import os
 import re
 import subprocess
 import sys
-import tempfile
 
 sys.dont_write_bytecode = True
 import sources  # noqa: E402
@@ -67,21 +66,7 @@ def named(root):
                 for label in re.findall(r"`([a-z0-9]+)`", match.group(1)):
                     found.append((path, line(match), "label", label))
             if how == "document":
-                found += table_labels(path, text)
-    return found
-
-
-def table_labels(path, text):
-    """The first cell of each row of a Markdown table headed "label"."""
-    found, in_table = [], False
-    for number, line in enumerate(text.splitlines(), 1):
-        cells = [cell.strip() for cell in line.strip().strip("|").split("|")] if line.startswith("|") else None
-        if cells is None:
-            in_table = False
-        elif cells[0] == "label":
-            in_table = True
-        elif in_table and not set(cells[0]) <= set("-: "):
-            found.append((path, number, "label", cells[0].strip("`")))
+                found += [(path, number, "label", label) for number, label in sources.first_column(text, "label")]
     return found
 
 
@@ -129,35 +114,22 @@ def planted():
     }
     tests = {"wayland.startup", "window.picture", "Probe.SilentSocket", "Cut/Corpus.Case/Value"}
     labels = {"unit", "x11"}
-    expected = ["app/platform/Quirk.h:1: mutter.window", "app/platform/Quirk.h:2: Probe.Gone",
+    expected = sorted(["app/platform/Quirk.h:1: mutter.window", "app/platform/Quirk.h:2: Probe.Gone",
                 "tests/window/harness/program.py:2: window.gone", "scripts/check:2: window.dialog",
                 "docs/testing.md:1: tier", "docs/testing.md:2: gone", "docs/testing.md:3: Corpus.Gone/Value",
-                "docs/testing.md:8: vanished"]
+                "docs/testing.md:8: vanished"])
     return files, tests, labels, expected
 
 
 def main():
-    source = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "..")
     files, tests, labels, expected = planted()
-    with tempfile.TemporaryDirectory() as fixture:
-        for path, text in files.items():
-            os.makedirs(os.path.dirname(os.path.join(fixture, path)), exist_ok=True)
-            with open(os.path.join(fixture, path), "w") as file:
-                file.write(text)
-        found = stale(fixture, tests, labels)
-    if sorted(found) != sorted(expected):
-        print("the check missed a planted stale name, or found one that is not; it found:", *found,
-              sep="\n", file=sys.stderr)
+    if not sources.refuses_planted(lambda tree: stale(tree, tests, labels), files, expected, "stale name"):
         return 1
-
+    source = sources.source_tree()
     tests, labels = listed(os.environ["PICTUREDEMO_BUILD"])
-    found = stale(os.path.abspath(source), tests, labels)
-    if found:
-        print("tests or labels named in a document or a comment that ctest does not list:", *found,
-              sep="\n", file=sys.stderr)
-        return 1
-    print(f"every test and label named ({len(named(os.path.abspath(source)))} mentions) is one ctest lists")
-    return 0
+    return sources.report(stale(source, tests, labels),
+                          "tests or labels named in a document or a comment that ctest does not list:",
+                          f"every test and label named ({len(named(source))} mentions) is one ctest lists")
 
 
 if __name__ == "__main__":

@@ -11,7 +11,6 @@ missing from the table and a row for one that is gone.
 import os
 import re
 import sys
-import tempfile
 
 sys.dont_write_bytecode = True
 import sources  # noqa: E402
@@ -44,20 +43,10 @@ def defined(root):
 
 def documented(root):
     """The names in the first column of the table headed "option"."""
-    names, in_table = [], False
     try:
-        text = sources.read(root, TABLE)
+        return [name for _, name in sources.first_column(sources.read(root, TABLE), "option")]
     except OSError:
-        return names
-    for line in text.splitlines():
-        cells = [cell.strip() for cell in line.strip().strip("|").split("|")] if line.startswith("|") else None
-        if cells is None:
-            in_table = False
-        elif cells[0] == "option":
-            in_table = True
-        elif in_table and not set(cells[0]) <= set("-: "):
-            names.append(cells[0].strip("`"))
-    return names
+        return []
 
 
 def mismatches(root):
@@ -67,37 +56,27 @@ def mismatches(root):
            [f"{TABLE}: {name} is defined nowhere in the build" for name in table if name not in build]
 
 
-def main():
-    source = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", ".."))
-    with tempfile.TemporaryDirectory() as fixture:
-        os.makedirs(os.path.join(fixture, "cmake"))
-        os.makedirs(os.path.join(fixture, "docs"))
-        with open(os.path.join(fixture, "CMakeLists.txt"), "w") as file:
-            file.write("include(CTest)\n"
-                       "# option(PICTUREDEMO_MENTIONED) in a comment defines nothing\n"
-                       "option(PICTUREDEMO_PLANTED \"new, and not in the table\" OFF)\n"
-                       "set(PICTUREDEMO_URL \"https://example.org\"\n    CACHE STRING \"where\")\n"
-                       "set(PICTUREDEMO_PLAIN ON)\n")
-        with open(os.path.join(fixture, "cmake", "Tools.cmake"), "w") as file:
-            file.write("find_program(PICTUREDEMO_TOOL tool)\n")
-        with open(os.path.join(fixture, TABLE), "w") as file:
-            file.write("| option | default | what |\n|---|---|---|\n| `BUILD_TESTING` | ON | tests |\n"
-                       "| `PICTUREDEMO_URL` | a placeholder | where |\n| `PICTUREDEMO_TOOL` | found | a tool |\n"
-                       "| `PICTUREDEMO_GONE` | OFF | no longer built |\n\n| set | what |\n|---|---|\n| `x` | y |\n")
-        found = mismatches(fixture)
-    expected = [f"CMakeLists.txt:3: PICTUREDEMO_PLANTED is not in {TABLE}'s table",
-                f"{TABLE}: PICTUREDEMO_GONE is defined nowhere in the build"]
-    if found != expected:
-        print("the check missed a planted option, or found one that is not; it found:", *found,
-              sep="\n", file=sys.stderr)
-        return 1
+PLANTED = {
+    "CMakeLists.txt": "include(CTest)\n"
+                      "# option(PICTUREDEMO_MENTIONED) in a comment defines nothing\n"
+                      "option(PICTUREDEMO_PLANTED \"new, and not in the table\" OFF)\n"
+                      "set(PICTUREDEMO_URL \"https://example.org\"\n    CACHE STRING \"where\")\n"
+                      "set(PICTUREDEMO_PLAIN ON)\n",
+    "cmake/Tools.cmake": "find_program(PICTUREDEMO_TOOL tool)\n",
+    TABLE: "| option | default | what |\n|---|---|---|\n| `BUILD_TESTING` | ON | tests |\n"
+           "| `PICTUREDEMO_URL` | a placeholder | where |\n| `PICTUREDEMO_TOOL` | found | a tool |\n"
+           "| `PICTUREDEMO_GONE` | OFF | no longer built |\n\n| set | what |\n|---|---|\n| `x` | y |\n",
+}
+EXPECTED = [f"CMakeLists.txt:3: PICTUREDEMO_PLANTED is not in {TABLE}'s table",
+            f"{TABLE}: PICTUREDEMO_GONE is defined nowhere in the build"]
 
-    found = mismatches(source)
-    if found:
-        print(f"the build's options and {TABLE}'s table disagree:", *found, sep="\n", file=sys.stderr)
+
+def main():
+    if not sources.refuses_planted(mismatches, PLANTED, EXPECTED, "option"):
         return 1
-    print(f"the {len(defined(source))} options and cache variables of the build are {TABLE}'s table")
-    return 0
+    source = sources.source_tree()
+    return sources.report(mismatches(source), f"the build's options and {TABLE}'s table disagree:",
+                          f"the {len(defined(source))} options and cache variables of the build are {TABLE}'s table")
 
 
 if __name__ == "__main__":

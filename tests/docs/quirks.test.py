@@ -18,7 +18,6 @@ First shown to refuse a tree with planted quirks that have no header.
 import os
 import re
 import sys
-import tempfile
 
 sys.dont_write_bytecode = True
 import sources  # noqa: E402
@@ -80,25 +79,11 @@ EXPECTED = ["ui/TForm.cpp:3: Qt 6.8", "ui/graphics/Decoder.cpp:3: LIBJPEG_TURBO_
 
 
 def main():
-    source = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", ".."))
-    with tempfile.TemporaryDirectory() as fixture:
-        for path, text in PLANTED.items():
-            os.makedirs(os.path.dirname(os.path.join(fixture, path)), exist_ok=True)
-            with open(os.path.join(fixture, path), "w") as file:
-                file.write(text)
-        found = unanswered(fixture)
-    if found != EXPECTED:
-        print("the check missed a planted quirk, or found one that is not; it found:", *found,
-              sep="\n", file=sys.stderr)
+    if not sources.refuses_planted(unanswered, PLANTED, EXPECTED, "quirk"):
         return 1
-
-    found = unanswered(source)
-    if found:
-        print("release questions asked without the quirk's four facts (Serves, Without it, Tests, Can go):",
-              *found, sep="\n", file=sys.stderr)
-        return 1
-    print("every release question the program asks has its quirk's four facts")
-    return 0
+    return sources.report(unanswered(sources.source_tree()),
+                          "release questions asked without the quirk's four facts (Serves, Without it, Tests, Can go):",
+                          "every release question the program asks has its quirk's four facts")
 
 
 if __name__ == "__main__":

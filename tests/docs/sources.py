@@ -11,6 +11,8 @@ import ast
 import io
 import os
 import re
+import sys
+import tempfile
 import tokenize
 
 # The repository's own data, and what no check reads.
@@ -174,3 +176,49 @@ def c_code_and_comments(text):
 
 def line_of(first, text, offset):
     return first + text.count("\n", 0, offset)
+
+
+def first_column(text, heading):
+    """[(line, cell)]: the first cell of each row of every Markdown table of
+    TEXT whose first column is headed HEADING, without its backticks."""
+    found, in_table = [], False
+    for number, line in enumerate(text.splitlines(), 1):
+        cells = [cell.strip() for cell in line.strip().strip("|").split("|")] if line.startswith("|") else None
+        if cells is None:
+            in_table = False
+        elif cells[0] == heading:
+            in_table = True
+        elif in_table and not set(cells[0]) <= set("-: "):
+            found.append((number, cells[0].strip("`")))
+    return found
+
+
+def refuses_planted(check, files, expected, what):
+    """Whether CHECK, run on a tree of its own holding FILES ({path: text}),
+    finds exactly EXPECTED, the faults planted there; says so where not, so
+    that a check that cannot fail never passes."""
+    with tempfile.TemporaryDirectory() as tree:
+        for path, text in files.items():
+            os.makedirs(os.path.dirname(os.path.join(tree, path)), exist_ok=True)
+            with open(os.path.join(tree, path), "w") as file:
+                file.write(text)
+        found = check(tree)
+    if found != expected:
+        print(f"the check missed a planted {what}, or found one that is not; it found:", *found,
+              sep="\n", file=sys.stderr)
+    return found == expected
+
+
+def source_tree():
+    """The tree to check: the first argument, or this repository."""
+    return os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", ".."))
+
+
+def report(found, heading, agreed):
+    """The check's exit status: 1 with HEADING and what it FOUND, or 0 with
+    AGREED where it found nothing."""
+    if found:
+        print(heading, *found, sep="\n", file=sys.stderr)
+        return 1
+    print(agreed)
+    return 0
