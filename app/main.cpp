@@ -36,10 +36,8 @@
 //   once, before any thread but this one runs.
 // - A copy of the environment as the session handed it over, less what was
 //   set aside, kept for the whole run for a start again (SessionSettings).
-// - Set for Qt: QT_ENABLE_HIGHDPI_SCALING=0, and where the user has not set
-//   them, QT_XCB_GL_INTEGRATION=none and QT_WAYLAND_CLIENT_BUFFER_INTEGRATION
-//   =none, the latter with Qt 6.4 only where the compositor decorates the
-//   window itself (QtEnvironment, WaylandDecorations).
+// - Set for Qt: the variables QtEnvironment.h lists, some only where the
+//   user has not set them (QtEnvironment, WaylandDecorations).
 // - Set for a start again, where the window would not fit on the screen:
 //   QT_SCALE_FACTOR or QT_FONT_DPI, and PICTUREDEMO_FITTED (SessionSettings).
 //
