@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# The two readers of Windows files that packaging relies on, each shown the
+# fault it is there to find, on small PE files built here with MinGW:
+# - scripts/windows-dlls finds a program's DLLs through the DLLs they load
+#   and through a plugin's, whatever the case of their names, leaves out
+#   Windows's own, and refuses a DLL it finds nowhere;
+# - scripts/check-pe-hardening passes what MinGW's ld makes by default and
+#   refuses a file without each protection, naming it.
+#
+#   tests/windows/pe-files.test.sh
+set -euo pipefail
+scripts=$(cd "$(dirname "${BASH_SOURCE[0]}")/../../scripts" && pwd)
+cc=x86_64-w64-mingw32-gcc-posix
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+failures=0
+fail() {
+    echo "FAILED: $*" >&2
+    failures=$((failures + 1))
+}
+
+# --- scripts/windows-dlls
+# program.exe -> middle.dll -> leaf.dll (kept as LEAF.DLL, in another
+# folder); plugin.dll, which nothing imports, -> plugin-only.dll; all of
+# them -> KERNEL32.dll, Windows's own.
+mkdir -p first second
+dll() { # NAME SOURCE [LIBRARY...]
+    local name=$1 source=$2
+    shift 2
+    echo "$source" >"$name.c"
+    $cc -shared "$name.c" -o "$name.dll" -Wl,--out-implib,"lib$name.dll.a" "$@"
+}
+dll leaf '__declspec(dllexport) int leaf(void) { return 1; }'
+mv leaf.dll second/LEAF.DLL
+dll middle 'int leaf(void); __declspec(dllexport) int middle(void) { return leaf(); }' libleaf.dll.a
+mv middle.dll first/
+dll plugin-only '__declspec(dllexport) int only(void) { return 2; }'
+mv plugin-only.dll second/
+dll plugin 'int only(void); __declspec(dllexport) int plugin(void) { return only(); }' libplugin-only.dll.a
+echo 'int middle(void); int main(void) { return middle(); }' >program.c
+$cc program.c -o program.exe libmiddle.dll.a
+
+# CASE | FILES... -- FOLDERS... | the DLLs expected, sorted
+while IFS='|' read -r case arguments expected; do
+    read -ra arguments <<<"$arguments"
+    got=$("$scripts/windows-dlls" "${arguments[@]}" 2>&1 | sort | tr '\n' ' ') || true
+    [[ $got == "$expected" ]] || fail "windows-dlls, $case: got '$got', expected '$expected'"
+done <<'EOF'
+through a DLL, name in another case|program.exe -- first second|first/middle.dll second/LEAF.DLL 
+a plugin given beside the program|program.exe plugin.dll -- first second|first/middle.dll second/LEAF.DLL second/plugin-only.dll 
+EOF
+if refused=$("$scripts/windows-dlls" program.exe -- first 2>&1); then
+    fail "windows-dlls passed without the folder that holds LEAF.DLL"
+elif [[ $refused != *"first/middle.dll imports leaf.dll, which is in none of the search folders"* ]]; then
+    fail "windows-dlls refused leaf.dll without naming it: $refused"
+fi
+
+# --- scripts/check-pe-hardening
+echo 'int main(void) { return 0; }' >plain.c
+echo '__asm__(".section .wx,\"wx\"\n.byte 0xc3\n.text"); int main(void) { return 0; }' >wx.c
+$cc plain.c -o default.exe
+$cc -shared plain.c -o default.dll
+"$scripts/check-pe-hardening" default.exe default.dll >/dev/null ||
+    fail "check-pe-hardening refused what MinGW's ld makes by default"
+# A .reloc section stripped after the link, as strip tools once did, leaves
+# the flag with nothing to move the file by.
+x86_64-w64-mingw32-objcopy -R .reloc default.exe stripped.exe
+# FAULT | how the file is made | what the check must say of it
+while IFS='|' read -r fault make expected; do
+    eval "$make"
+    if said=$("$scripts/check-pe-hardening" default.exe "$fault.exe"); then
+        fail "check-pe-hardening passed $fault.exe"
+    elif ! grep -qFx "FAIL $fault.exe: $expected" <<<"$said" || ! grep -q '^ok   default.exe' <<<"$said"; then
+        fail "check-pe-hardening on $fault.exe said: $said"
+    fi
+done <<'EOF'
+no-dynamicbase|$cc plain.c -o no-dynamicbase.exe -Wl,--disable-dynamicbase|no DYNAMIC_BASE, no HIGH_ENTROPY_VA
+no-high-entropy-va|$cc plain.c -o no-high-entropy-va.exe -Wl,--disable-high-entropy-va|no HIGH_ENTROPY_VA
+no-nxcompat|$cc plain.c -o no-nxcompat.exe -Wl,--disable-nxcompat|no NX_COMPAT
+stripped|:|no relocations for DYNAMIC_BASE
+wx|$cc wx.c -o wx.exe|section .wx writable and executable
+EOF
+
+if ((failures)); then
+    exit 1
+fi
+echo "windows-dlls and check-pe-hardening find every planted fault"
