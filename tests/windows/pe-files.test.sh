@@ -23,7 +23,8 @@ fail() {
 # --- scripts/windows-dlls
 # program.exe -> middle.dll -> leaf.dll (kept as LEAF.DLL, in another
 # folder); plugin.dll, which nothing imports, -> plugin-only.dll; all of
-# them -> KERNEL32.dll, Windows's own.
+# them -> KERNEL32.dll, Windows's own; program.exe -> an API set, a name
+# of Windows's own with no file anywhere.
 mkdir -p first second
 dll() { # NAME SOURCE [LIBRARY...]
     local name=$1 source=$2
@@ -38,8 +39,11 @@ mv middle.dll first/
 dll plugin-only '__declspec(dllexport) int only(void) { return 2; }'
 mv plugin-only.dll second/
 dll plugin 'int only(void); __declspec(dllexport) int plugin(void) { return only(); }' libplugin-only.dll.a
-echo 'int middle(void); int main(void) { return middle(); }' >program.c
-$cc program.c -o program.exe libmiddle.dll.a
+printf 'LIBRARY api-ms-win-core-synch-l1-2-0.dll\nEXPORTS\nWakeByAddressAll\n' >synch.def
+x86_64-w64-mingw32-dlltool -d synch.def -l libsynch.a
+echo 'int middle(void); void WakeByAddressAll(void *);
+int main(void) { int at = 0; WakeByAddressAll(&at); return middle(); }' >program.c
+$cc program.c -o program.exe libmiddle.dll.a libsynch.a
 
 # CASE | FILES... -- FOLDERS... | the DLLs expected, sorted
 while IFS='|' read -r case arguments expected; do
