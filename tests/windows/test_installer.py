@@ -66,6 +66,8 @@ class WinePrefix:
         where there is no such key."""
         result = self.run("wine", "reg", "query", key, check=False)
         if result.returncode != 0:
+            assert "Unable to find the specified registry key" in result.stdout + result.stderr, \
+                f"reg query {key} failed: {result.stdout}{result.stderr}"
             return None
         values = [line.strip().split("    ") for line in result.stdout.splitlines() if line.startswith("    ")]
         return {fields[0]: (fields[1], fields[2] if len(fields) > 2 else "") for fields in values}
@@ -83,6 +85,10 @@ class WinePrefix:
             with open(hive, encoding="utf-8", errors="replace") as text:
                 lines += [f"{os.path.basename(hive)}: {line.strip()}" for line in text if word.lower() in line.lower()]
         return lines
+
+
+def files_under(folder):
+    return {os.path.relpath(os.path.join(root, name), folder) for root, _, names in os.walk(folder) for name in names}
 
 
 def package(pattern):
@@ -144,8 +150,7 @@ def test_installs_starts_and_uninstalls_leaving_nothing(prefix, launch):
 
     # The zip's files, and the uninstaller.
     folder = prefix.unix_path(INSTALL_DIR)
-    installed = {os.path.relpath(os.path.join(root, name), folder)
-                 for root, _, names in os.walk(folder) for name in names}
+    installed = files_under(folder)
     assert installed == set(shipped) | {"Uninstall.exe"}
     for name, data in shipped.items():
         with open(os.path.join(folder, name), "rb") as copy:
@@ -184,7 +189,7 @@ def test_installs_starts_and_uninstalls_leaving_nothing(prefix, launch):
     # NSIS's own: the uninstaller's copy ran from a folder of its own in the
     # temporary folder, both to be removed at the next start; the folder's
     # removal, asked for first, fails while the copy is still in it, and it
-    # stays behind, empty, as on Windows.
+    # stays behind, empty.
     nsis = {path for path in left if re.fullmatch(r"users/[^/]+/Temp/~nsu\d*\.tmp", path)}
     assert sorted(left - nsis) == []
     for path in nsis:
@@ -198,6 +203,4 @@ def test_uninstall_leaves_what_the_user_put_in_the_folder(prefix):
         with open(os.path.join(folder, name), "w") as note:
             note.write("the user's own\n")
     uninstall(prefix)
-    left = {os.path.relpath(os.path.join(root, name), folder)
-            for root, _, names in os.walk(folder) for name in names}
-    assert left == {"notes.txt", "platforms/notes.txt"}
+    assert files_under(folder) == {"notes.txt", "platforms/notes.txt"}
