@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
-# The two readers of Windows files that packaging relies on, each shown the
-# fault it is there to find, on small PE files built here with MinGW:
+# The Windows downloads' making, each part shown the fault it is there to
+# find, on small PE files built here with MinGW:
 # - scripts/windows-dlls finds a program's DLLs through the DLLs they load
 #   and through a plugin's, whatever the case of their names, leaves out
 #   Windows's own, and refuses a DLL it finds nowhere;
 # - scripts/check-pe-hardening passes what MinGW's ld makes by default and
-#   refuses a file without each protection, naming it.
+#   refuses a file without each protection, naming it;
+# - scripts/package-windows packs a build's install into the zip and the
+#   installer, the same bytes on a second run, and refuses an install that
+#   lacks a DLL, has one that nothing loads, or has one without DEP.
 #
-#   tests/windows/pe-files.test.sh
+#   tests/windows/packaging.test.sh
 set -euo pipefail
 scripts=$(cd "$(dirname "${BASH_SOURCE[0]}")/../../scripts" && pwd)
 cc=x86_64-w64-mingw32-gcc-posix
@@ -86,7 +89,56 @@ stripped|:|no relocations for DYNAMIC_BASE
 wx|$cc wx.c -o wx.exe|section .wx writable and executable
 EOF
 
+# --- scripts/package-windows
+# A build folder whose install (cmake_install.cmake, as CMake writes it)
+# lays out program.exe as PictureDemo.exe, plugin.dll as both plugins, and
+# the DLLs given.
+fake_build() { # FOLDER DLL...
+    local folder=$1 dll
+    shift
+    mkdir -p "$folder"
+    {
+        echo "file(INSTALL DESTINATION \${CMAKE_INSTALL_PREFIX} TYPE FILE RENAME PictureDemo.exe FILES $work/program.exe)"
+        for dll in "$@"; do
+            echo "file(INSTALL DESTINATION \${CMAKE_INSTALL_PREFIX} TYPE FILE FILES $work/$dll)"
+        done
+        for plugin in platforms/qwindows.dll styles/qwindowsvistastyle.dll; do
+            echo "file(INSTALL DESTINATION \${CMAKE_INSTALL_PREFIX}/${plugin%/*} TYPE FILE RENAME ${plugin#*/} FILES $work/plugin.dll)"
+        done
+    } >"$folder/cmake_install.cmake"
+}
+mkdir -p no-dep
+$cc -shared middle.c -o no-dep/middle.dll libleaf.dll.a -Wl,--disable-nxcompat
+fake_build whole first/middle.dll second/LEAF.DLL second/plugin-only.dll
+for run in 1 2; do
+    "$scripts/package-windows" whole "packages$run" >/dev/null 2>"package$run.log" ||
+        fail "package-windows refused a whole build: $(cat "package$run.log")"
+done
+zipped=$(unzip -Z1 packages1/PictureDemo-*-windows-x86_64.zip | tr '\n' ' ')
+expected="PictureDemo/LEAF.DLL PictureDemo/PictureDemo.exe PictureDemo/middle.dll PictureDemo/platforms/qwindows.dll "
+expected+="PictureDemo/plugin-only.dll PictureDemo/styles/qwindowsvistastyle.dll "
+[[ $zipped == "$expected" ]] || fail "package-windows zipped '$zipped', expected '$expected'"
+compgen -G 'packages1/PictureDemo-*-setup.exe' >/dev/null || fail "package-windows made no installer"
+for download in packages1/*; do
+    cmp -s "$download" "packages2/${download##*/}" || fail "package-windows made ${download##*/} anew differently"
+done
+
+# FAULT | the DLLs its install lays out | what package-windows must say
+while IFS='|' read -r fault dlls expected; do
+    read -ra dlls <<<"$dlls"
+    fake_build "$fault" "${dlls[@]}"
+    if said=$("$scripts/package-windows" "$fault" "$fault.out" 2>&1); then
+        fail "package-windows packed the build $fault"
+    elif [[ $said != *"$expected"* ]]; then
+        fail "package-windows on $fault said: $said"
+    fi
+done <<'EOF'
+missing-dll|first/middle.dll second/plugin-only.dll|middle.dll imports leaf.dll, which is in none of the search folders
+unloaded-dll|first/middle.dll second/LEAF.DLL second/plugin-only.dll default.dll|nothing loads these DLLs of the build's install: default.dll
+dll-without-dep|no-dep/middle.dll second/LEAF.DLL second/plugin-only.dll|FAIL ./middle.dll: no NX_COMPAT
+EOF
+
 if ((failures)); then
     exit 1
 fi
-echo "windows-dlls and check-pe-hardening find every planted fault"
+echo "windows-dlls, check-pe-hardening and package-windows find every planted fault"
