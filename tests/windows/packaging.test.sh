@@ -70,8 +70,8 @@ $cc plain.c -o default.exe
 $cc -shared plain.c -o default.dll
 "$scripts/check-pe-hardening" default.exe default.dll >/dev/null ||
     fail "check-pe-hardening refused what MinGW's ld makes by default"
-# A .reloc section stripped after the link, as strip tools once did, leaves
-# the flag with nothing to move the file by.
+# A .reloc section removed after the link leaves the flag with nothing to
+# move the file by.
 x86_64-w64-mingw32-objcopy -R .reloc default.exe stripped.exe
 # FAULT | how the file is made | what the check must say of it
 while IFS='|' read -r fault make expected; do
