@@ -16,7 +16,7 @@ import pytest
 from harness import checks
 from harness.pictures import SOURCE_DIR, Image
 
-SERVERS = ("x11", "sway", "mutter")
+SERVERS = ("x11", "sway", "mutter", "wine")
 # Well past the moment Qt deactivates a window that has lost the focus.
 DEACTIVATION = 1
 
