@@ -97,6 +97,9 @@ class Wine(X11):
 
     def end_session(self):
         """The end of the Windows session, as at log-off: every top-level
-        window is sent WM_QUERYENDSESSION, then WM_ENDSESSION. Wine ends no
-        process itself; each program must end on its own."""
-        self.wine("wineboot", "--end-session")
+        window is sent WM_QUERYENDSESSION, then WM_ENDSESSION. Returns what
+        Wine says of the processes it then had to end itself (with status 0,
+        as Windows does), each of which did not end on its own."""
+        ended = subprocess.run(["wine", "wineboot", "--end-session"], check=True, capture_output=True, text=True,
+                               env=dict(self.wine_environment(), WINEDEBUG="-all,trace+wineboot")).stderr
+        return [line for line in ended.splitlines() if "terminating process" in line]
