@@ -5,7 +5,7 @@ import subprocess
 
 from harness import protocol, wait
 
-SERVERS = ("x11", "sway", "mutter")
+SERVERS = ("x11", "sway", "mutter", "wine")
 
 
 class RootWatch:

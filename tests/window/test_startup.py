@@ -15,7 +15,7 @@ import pytest
 from harness import checks, program as programs
 from harness.pictures import LAYOUT
 
-SERVERS = ("x11", "sway", "mutter")
+SERVERS = ("x11", "sway", "mutter", "wine")
 WAYLAND = pytest.mark.servers("sway", "mutter")
 
 
