@@ -62,15 +62,16 @@ bool EndSignals::Requested() const noexcept
     return requested != 0;
 }
 
-std::unique_ptr<QSocketNotifier> EndSignals::Notifier() const
+std::unique_ptr<QObject> EndSignals::Deliver(std::function<void()> onRequest) const
 {
     if (pipeEnds[0] < 0)
         return nullptr;
-    return std::make_unique<QSocketNotifier>(pipeEnds[0], QSocketNotifier::Read);
-}
-
-void EndSignals::Drain() const
-{
-    char buffer[16];
-    while (pipeEnds[0] >= 0 && read(pipeEnds[0], buffer, sizeof buffer) > 0) { }
+    auto notifier = std::make_unique<QSocketNotifier>(pipeEnds[0], QSocketNotifier::Read);
+    QObject::connect(notifier.get(), &QSocketNotifier::activated, notifier.get(), [onRequest = std::move(onRequest)] {
+        // Emptied first, so that the notifier rests until the next signal.
+        char buffer[16];
+        while (read(pipeEnds[0], buffer, sizeof buffer) > 0) { }
+        onRequest();
+    });
+    return notifier;
 }

@@ -24,12 +24,23 @@ std::optional<QString> ErrorDialogText(const Failure& failure)
 
 int CaptionRoom(const QString& caption)
 {
-    // X11 window managers draw titles in a bold font of about 12 points
-    // (icewm, xfwm4 and metacity do by default) and none tells its clients
-    // which; Qt's own allowance, its title font plus 50 pixels, leaves a
-    // short box's caption cut ("Pictured…"). Wayland compositors that draw
-    // title bars (sway) use fonts of that size or smaller, and Qt's own
-    // decorations, where a compositor draws none, a smaller one.
+    // Room in the title bar, where the window manager draws the caption.
+    //
+    // Serves: every Qt release, whose message box allows its caption the
+    // width of Qt's title font and 50 pixels, under X11 window managers that
+    // draw titles in a bold font of about 12 points and tell no client
+    // which: icewm (3.3 on Debian 12, as the suite runs it), xfwm4 and
+    // metacity by default. Wayland compositors that draw title bars (sway)
+    // use fonts of that size or smaller, and Qt's own decorations, where a
+    // compositor draws none (mutter), a smaller one.
+    // Without it: a short box's caption is cut under icewm, "Pictured…" for
+    // "Picturedemo".
+    // Tests: window.scaled and wayland.scaled (the caption whole in the
+    // dialog's title bar, against the same caption drawn where there is
+    // room); ApplicationWindow.ErrorDialogIsModalAndGivesFocusBack (the box
+    // at least this wide).
+    // Can go: when window managers tell their clients the title font, or
+    // Qt's allowance takes in a bold 12-point title and its buttons.
     QFont font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
     font.setBold(true);
     if (font.pointSizeF() < 12)

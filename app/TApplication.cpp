@@ -16,7 +16,6 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QScreen>
-#include <QSocketNotifier>
 #include <QStyleFactory>
 
 
@@ -62,13 +61,7 @@ TApplication::~TApplication()
 void TApplication::Initialize(const EndSignals& endSignals)
 {
     m_endSignals = &endSignals;
-    m_endNotifier = endSignals.Notifier();
-    if (m_endNotifier) {
-        connect(m_endNotifier.get(), &QSocketNotifier::activated, this, [this] {
-            m_endSignals->Drain();
-            Terminate();
-        });
-    }
+    m_endDelivery = endSignals.Deliver([this] { Terminate(); });
 }
 
 void TApplication::adoptMainForm(std::unique_ptr<TForm> form)

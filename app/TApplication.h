@@ -11,7 +11,6 @@
 #include <functional>
 #include <memory>
 
-class QSocketNotifier;
 class ResourceSet;
 class EndSignals;
 
@@ -30,8 +29,8 @@ public:
     explicit TApplication(const ResourceSet& resources, const QString& executablePath);
     ~TApplication() override;
 
-    // Hands the termination signals, caught since before anything was
-    // built, to the event loop.
+    // Hands the requests to end, caught since before anything was built, to
+    // the event loop.
     void Initialize(const EndSignals& endSignals);
 
     // Whether the main window, once created, is the program's task-bar
@@ -75,7 +74,7 @@ private:
     bool m_terminated { false };
     std::unique_ptr<TForm> m_mainForm;
     const EndSignals* m_endSignals { nullptr };
-    std::unique_ptr<QSocketNotifier> m_endNotifier;
+    std::unique_ptr<QObject> m_endDelivery;
     ErrorPresenter m_presenter;
     ModalOnCompositor m_modalOnCompositor;
 };

@@ -1,20 +1,13 @@
 #include "app/EndSignals.h"
-#include "app/TApplication.h"
+#include "app/ProgramRun.h"
 #include "app/platform/DisplayGuard.h"
 #include "app/platform/FontconfigPreload.h"
 #include "app/platform/LibwaylandLog.h"
 #include "app/platform/PlatformChoice.h"
 #include "app/platform/QtEnvironment.h"
 #include "app/platform/SessionSettings.h"
-#include "core/Failure.h"
-#include "core/FailureLine.h"
-#include "core/ProgramName.h"
-#include "resources/ResourceSet.h"
-#include "ui/Unit1.h"
 
 #include <QApplication>
-
-#include <exception>
 
 // The start-up, step by step. All that it leaves behind for the whole
 // process is made here, or in a step this names, in this order:
@@ -43,10 +36,8 @@
 //   once, before any thread but this one runs.
 // - A copy of the environment as the session handed it over, less what was
 //   set aside, kept for the whole run for a start again (SessionSettings).
-// - Set for Qt: QT_ENABLE_HIGHDPI_SCALING=0, and where the user has not set
-//   them, QT_XCB_GL_INTEGRATION=none and QT_WAYLAND_CLIENT_BUFFER_INTEGRATION
-//   =none, the latter with Qt 6.4 only where the compositor decorates the
-//   window itself (QtEnvironment, WaylandDecorations).
+// - Set for Qt: the variables QtEnvironment.h lists, some only where the
+//   user has not set them (QtEnvironment, WaylandDecorations).
 // - Set for a start again, where the window would not fit on the screen:
 //   QT_SCALE_FACTOR or QT_FONT_DPI, and PICTUREDEMO_FITTED (SessionSettings).
 //
@@ -79,29 +70,6 @@
 // Wayland the process ends before that teardown, in DisplayGuard::Finish
 // (WaylandTeardown), and the compositor frees what the connection held.
 
-namespace {
-
-// The program's application object, from its creation to the end of its
-// event loop: all of the program's own is released when this returns.
-int runTheProgram(const EndSignals& endSignals)
-{
-    TApplication application(ResourceSet::Executable(), ExecutablePath());
-    application.Initialize(endSignals);
-    application.SetMainFormOnTaskBar(true);
-    try {
-        application.CreateForm(Form1);
-    } catch (...) {
-        SayFailure(NoMainWindow(Failure::Of(std::current_exception()).message));
-        return 1;
-    }
-    // May start the program again in this one's place, and not return.
-    SessionSettings::FitToScreen(*Form1);
-    application.Run();
-    return 0;
-}
-
-}
-
 int main(int argc, char* argv[])
 {
     // First, so that a request to end at any moment from here on ends the
@@ -126,8 +94,9 @@ int main(int argc, char* argv[])
     display.Connected();
     fontconfig.WaitUntilLoaded();
 
-    // The program's own, on Qt's: the window and the run.
-    const int status = runTheProgram(endSignals);
+    // The program's own, on Qt's: the window and the run. A window that would
+    // not fit on the screen starts the program again in this one's place.
+    const int status = RunTheProgram(endSignals, SessionSettings::FitToScreen);
     display.Finish(status);
     return status;
 }

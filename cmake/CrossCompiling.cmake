@@ -21,6 +21,11 @@ if(NOT CMAKE_CROSSCOMPILING)
     return()
 endif()
 
+# Windows's programs run here under Wine, not under qemu.
+if(WIN32)
+    include("${CMAKE_CURRENT_LIST_DIR}/windows/Wine.cmake")
+endif()
+
 set(picturedemo_target_cpu "${CMAKE_SYSTEM_PROCESSOR}")
 string(TOLOWER "${picturedemo_target_cpu}" picturedemo_target_cpu)
 string(TOLOWER "${CMAKE_HOST_SYSTEM_PROCESSOR}" picturedemo_build_cpu)

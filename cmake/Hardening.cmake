@@ -20,6 +20,11 @@ option(PICTUREDEMO_HARDENING "Build with Debian's hardening flags (dpkg-buildfla
 if(NOT PICTUREDEMO_HARDENING OR (PICTUREDEMO_FUZZ AND PICTUREDEMO_FUZZ_SANITIZE) OR CMAKE_CXX_FLAGS MATCHES "-fsanitize=")
     return()
 endif()
+# Debian's flags are ELF's; Windows programs have their own.
+if(WIN32)
+    include("${CMAKE_CURRENT_LIST_DIR}/windows/Hardening.cmake")
+    return()
+endif()
 
 find_program(PICTUREDEMO_DPKG_BUILDFLAGS dpkg-buildflags)
 if(NOT PICTUREDEMO_DPKG_BUILDFLAGS)

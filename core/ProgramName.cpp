@@ -1,7 +1,5 @@
 #include "core/ProgramName.h"
 
-#include <filesystem>
-#include <system_error>
 
 namespace {
 
@@ -10,16 +8,6 @@ QString fileName(const QString& path)
     return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
-}
-
-const QString& ExecutablePath()
-{
-    static const QString path = [] {
-        std::error_code error;
-        const std::filesystem::path link = std::filesystem::read_symlink("/proc/self/exe", error);
-        return error ? QStringLiteral("PictureDemo") : QString::fromStdString(link.string());
-    }();
-    return path;
 }
 
 QString ApplicationTitle(const QString& executablePath)

@@ -4,9 +4,11 @@
 
 // The program's names, from its executable's path.
 
-// The running executable's path, read once from /proc/self/exe; "PictureDemo"
-// where the kernel does not say. A start again (SessionSettings) runs this
-// file, with this as its first argument.
+// The running executable's path, with '/' between folders, read once: on
+// Linux from /proc/self/exe (ExecutablePath.cpp), on Windows from the
+// running module (windows/ExecutablePath.cpp); "PictureDemo" where the
+// system does not say. A start again (SessionSettings) runs this file, with
+// this as its first argument.
 const QString& ExecutablePath();
 
 // The title the program goes by, made from an executable's path: the file

@@ -10,8 +10,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <unistd.h>
 #include <vector>
+
+#if !defined(_WIN32)
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -20,10 +23,18 @@ namespace {
 // fonts, locale and Qt settings it sees are the suite's. Built for another
 // machine, it runs there through its emulator again: the environment's
 // script runs on the build machine, which cannot start this program itself.
-void enterTheSuitesEnvironment(char** argv)
+//
+// Built for Windows, the program cannot start the environment's script: ctest
+// runs it through that script before Wine (tests/CMakeLists.txt), and Wine
+// hands the environment on.
+void enterTheSuitesEnvironment([[maybe_unused]] char** argv)
 {
     if (std::getenv("PICTUREDEMO_HERMETIC"))
         return;
+#if defined(_WIN32)
+    std::fprintf(stderr, "%s: run through ctest, which sets the suite's environment\n", argv[0]);
+    std::exit(1);
+#else
     std::vector<char*> command { const_cast<char*>(PICTUREDEMO_HERMETIC_ENVIRONMENT) };
     for (const char* const* word = TestEmulator; *word; ++word)
         command.push_back(const_cast<char*>(*word));
@@ -33,6 +44,7 @@ void enterTheSuitesEnvironment(char** argv)
     execv(command[0], command.data());
     std::fprintf(stderr, "%s: cannot run %s: %s\n", argv[0], command[0], std::strerror(errno));
     std::exit(1);
+#endif
 }
 
 }
@@ -41,9 +53,15 @@ int main(int argc, char** argv)
 {
     enterTheSuitesEnvironment(argv);
     // Widget tests run without a display unless one is asked for; the window
-    // scales its own layout.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    // scales its own layout. Qt for Windows has no offscreen platform without
+    // freetype; its minimal one draws with the system's own fonts.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+#if defined(_WIN32)
+        qputenv("QT_QPA_PLATFORM", "minimal");
+#else
         qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
+    }
     LeaveScalingToTheLayout();
     testing::InitGoogleTest(&argc, argv);
     // CTest lists the tests before each run: that needs no application, and

@@ -166,9 +166,21 @@ void TForm::CreateFromLayout(const ResourceSet& resources, const ScreenMetrics& 
     resize(design.clientWidth, design.clientHeight);
 
     // The focus starts where activation would put it (the first control in
-    // tab order that takes it), before the window is shown: on Wayland Qt
-    // activates a window only after a round trip to the compositor, and a
-    // key typed as the window appears would otherwise go to no control.
+    // tab order that takes it), before the window is shown.
+    //
+    // Serves: Qt on Wayland, which makes a window active only once the
+    // compositor has answered a round trip (wl_display.sync) after the
+    // window is shown, while a key typed meanwhile already reaches the
+    // window; seen with Qt 6.11.2 under sway 1.12 (Debian testing) on a
+    // loaded machine.
+    // Without it: such a key goes to no control, and an Enter typed as the
+    // window appears presses nothing (wayland.scaled waited in vain for the
+    // dialog its Enter should have brought).
+    // Tests: MainWindow.KeyBeforeTheWindowIsActiveReachesTheButton (a Return
+    // sent to a window not yet active clicks once; without this, never).
+    // Can go: when Qt gives a window's first control the focus as the window
+    // is shown, before the compositor activates it, on every supported
+    // release.
     for (TControl* control : controls) {
         QWidget& widget = control->Widget();
         if (widget.isEnabled() && (widget.focusPolicy() & Qt::TabFocus)) {

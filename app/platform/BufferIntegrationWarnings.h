@@ -25,7 +25,7 @@
 // window shows, the window itself right:
 //   qt.qpa.wayland: Failed to load client buffer integration: "none"
 //   qt.qpa.wayland: Available client buffer integrations: QList("wayland-egl")
-// Tests: wayland.startup, wayland.dialog and mutter.window, which see
+// Tests: wayland.startup, wayland.dialog and mutter.startup, which see
 // nothing on standard error.
 // Can go: when no supported Qt warns of the integration "none".
 //

@@ -6,8 +6,9 @@
 #include <thread>
 
 // Guards the program's start on a display, from before the QApplication is
-// made until the program ends. Where no window can be shown it says so in
-// the program's own words, one line on standard error, and exits with 1; it
+// made until the program ends. Where no window can be shown, or the display
+// is lost, it ends the program with one line of the program's own (their
+// words and the status: the manual page, packaging/PictureDemo.1). It
 // decides that from what Qt does, not from the wording of Qt's messages (one
 // exception, below):
 //
@@ -18,15 +19,17 @@
 //   loader's reason, such as a missing libxcb-cursor.so.0), or one that
 //   loaded and could not open its display.
 // - Qt does not come back from connecting: a socket that accepts and never
-//   answers holds it in its first round trip for ever. A bound ends that.
+//   answers holds it in its first round trip for ever, and Qt never goes on
+//   to the next platform, an X display that DISPLAY names included (Qt
+//   6.4.2 beside a running Xvfb). A bound ends that.
 // - The connection breaks before the first window of the program is exposed
 //   (a socket that answers with something other than Wayland's protocol
 //   breaks while Qt already counts itself connected, sooner or later as its
-//   threads run): a display that could not be opened, in the same words.
+//   threads run): a display that could not be opened, as the others.
 //   Qt's messages are held until that exposure, so that such a start still
 //   says one line.
-// - The connection breaks later: "lost the connection to ...", status 1 (Qt
-//   would end some of those with 255).
+// - The connection breaks later: a display lost (Qt would end some of
+//   those with status 255).
 //
 // Qt tells of a failed connection only by a warning before it ends the
 // process; the guard asks the connection itself then (DisplayConnection),

@@ -16,7 +16,7 @@
 
 void ModalOnCompositor::Announce([[maybe_unused]] QWidget& dialog)
 {
-#if PICTUREDEMO_QT_LEAVES_MODALITY_UNTOLD
+#if PICTUREDEMO_ANNOUNCES_MODALITY
     if (CurrentWindowSystem() != WindowSystem::Wayland)
         return;
     QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();

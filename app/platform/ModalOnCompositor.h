@@ -2,7 +2,15 @@
 
 #include "app/platform/QtReleases.h"
 
-#if PICTUREDEMO_QT_LEAVES_MODALITY_UNTOLD
+// Windows has no compositor to tell: its window system learns that a dialog
+// is modal from the owner Qt disables under it.
+#if PICTUREDEMO_QT_LEAVES_MODALITY_UNTOLD && !defined(Q_OS_WIN)
+#define PICTUREDEMO_ANNOUNCES_MODALITY 1
+#else
+#define PICTUREDEMO_ANNOUNCES_MODALITY 0
+#endif
+
+#if PICTUREDEMO_ANNOUNCES_MODALITY
 #include "app/platform/GtkShell.h"
 
 #include <optional>
@@ -41,7 +49,7 @@ public:
     void Announce(QWidget& dialog);
 
 private:
-#if PICTUREDEMO_QT_LEAVES_MODALITY_UNTOLD
+#if PICTUREDEMO_ANNOUNCES_MODALITY
     bool m_asked { false };
     std::optional<GtkShell> m_shell;
 #endif

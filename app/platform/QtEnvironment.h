@@ -12,7 +12,7 @@
 // it comes after 226 ms without, and the process took 89 MiB resident
 // against 32 MiB (medians of 21 starts, bench/run's way).
 // Tests: bench/run (the start-up beside a bare Qt window, which loads EGL);
-// window.mutter.window for the exception on Qt 6.4 (WaylandDecorations).
+// mutter.startup for the exception on Qt 6.4 (WaylandDecorations).
 // Can go: when Qt loads no OpenGL until a window asks for it.
 //
 // What it sets:

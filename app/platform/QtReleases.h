@@ -26,18 +26,29 @@
 
 // Qt 6.4 ties its own window decorations, on a compositor that leaves them
 // to the window, to a client buffer integration: with none, the window has
-// no title bar. Qt 6.5 on draw them in software either way.
-// Asked by WaylandDecorations.
+// no title bar. Qt 6.5 on draw them in software either way. Measured under
+// mutter: Qt 6.4.2 (mutter 43.8) shows a window of 514 × 348, its client
+// area alone, without an integration, and decorates it at 520 × 381 with
+// one; Qt 6.8.2 (mutter 48) decorates it at 520 × 381 either way. Asked by
+// WaylandDecorations.
 #define PICTUREDEMO_QT_DECORATIONS_NEED_BUFFER_INTEGRATION (QT_VERSION < QT_VERSION_CHECK(6, 5, 0))
 
 // Qt 6.4 tells a Wayland compositor a dialog's parent, never that the dialog
-// is modal; Qt 6.8 says so itself (xdg-dialog). Qt 6.5 to 6.7, which no
-// supported system builds with, are not measured. Asked by
+// is modal; Qt 6.8 says so itself (xdg-dialog). Measured under mutter: a
+// dialog of Qt 6.8.2 comes up centred over its parent under mutter 48 with
+// nothing of the program's (mutter.dialog on Debian 13); one of Qt 6.4.2,
+// under mutter 43.8, only once the program has told mutter. Qt 6.5 to 6.7,
+// which no supported system builds with, are not measured. Asked by
 // ModalOnCompositor.
 #define PICTUREDEMO_QT_LEAVES_MODALITY_UNTOLD (QT_VERSION < QT_VERSION_CHECK(6, 5, 0))
 
 // Qt 6.7 on check at each repaint that a window's cached device pixel ratio
-// is still its screen's, and warn when it was stale. Asked by QtNoise.
+// is still its screen's, and warn when it was stale. Measured: Qt 6.8.2
+// warns so at a fractional scale under sway 1.10 (QtNoise.h says when);
+// Qt 6.4.2 under sway 1.7 does not (wayland.fractional on Debian 12, where
+// this gate is closed, sees nothing on standard error). Qt 6.5 to 6.7,
+// which no supported system builds with, are not measured. Asked by
+// QtNoise.
 #define PICTUREDEMO_QT_WARNS_OF_STALE_RATIO (QT_VERSION >= QT_VERSION_CHECK(6, 7, 0))
 
 // Qt 6.8 and 6.11 note, as their application starts in the C locale (no

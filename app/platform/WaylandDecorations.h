@@ -13,12 +13,11 @@
 // Without it: the program asks Qt for no client buffer integration, so that
 // no EGL is loaded (QtEnvironment), and Qt 6.4 ties its own decorations to
 // that integration: with none, a window on mutter has no title bar, no border
-// and no close button (Qt 6.4.2 under mutter 43.8: a window of 514 × 348
-// where Qt decorates at 520 × 381). Qt 6.5 and later draw their decorations
-// in software either way (Qt 6.8.2 under mutter 48: 520 × 381 with or
-// without an integration).
+// and no close button (Qt 6.4.2 under mutter 43.8; Qt 6.5 and later draw
+// their decorations either way: QtReleases.h, measured).
 // Tests: tests/app/platform/WaylandDecorationsTest.cpp (the probe against
-// compositors of the test's own); window.mutter.window (the title bar).
+// compositors of the test's own); mutter.startup (the title bar and its
+// close button).
 // Can go: when Qt 6.4 is no longer supported.
 
 // Asks the compositor as a window would: it must offer

@@ -16,7 +16,7 @@
 // - Qt 6.8.2, Debian 13, sway 1.10: 2 of 73 closes hung, the same day.
 // - Qt 6.11.2, Debian testing, sway 1.12: 14 of 100 closes hung, each in a
 //   futex, on 16 December 2026; with this ending, 0 of 100.
-// Tests: wayland.startup and mutter.window (closed by the compositor, each
+// Tests: wayland.startup and mutter.startup (closed by the compositor, each
 // close bounded); tests/valgrind (the leak check this ending must still run).
 // Can go: when a supported Qt release is measured without the hang, as
 // above, and every supported release is such.

@@ -97,6 +97,10 @@ TEST_F(Termination, InTheLoopEndsIt)
 // the rest of the real one.
 TEST_F(Termination, BySignalEndsTheLoopWithTheSameRelease)
 {
+#if defined(_WIN32)
+    GTEST_SKIP() << "Windows asks a program to end through its windows (WM_ENDSESSION), which ends the process: "
+                    "the window checks end a session under Wine";
+#endif
     static const EndSignals endSignals = EndSignals::Catch();
     m_application.Initialize(endSignals);
     QTimer::singleShot(0, [] { std::raise(SIGTERM); });

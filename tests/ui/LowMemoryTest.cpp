@@ -17,9 +17,6 @@
 #include <QApplication>
 #include <QImage>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdint>
@@ -66,7 +63,7 @@ std::vector<std::byte> longerThanTheRoomLeft()
 struct LowMemoryCase {
     const char* name;
     std::function<std::vector<std::byte>()> picture;
-    rlim_t headroom;
+    std::size_t headroom;
     const char* message; // reported once; none: the picture is shown
 };
 
@@ -137,15 +134,10 @@ TEST_P(LowMemory, PressAndPaint)
     const EditedResources resources("JPGIMAGE_1", picture);
     Start(resources.Set());
 
-    std::fflush(nullptr);
-    const pid_t child = fork();
-    ASSERT_NE(child, -1);
-    if (child == 0)
-        _exit(PressAndPaintUnderTheCap(GetParam()));
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
-    EXPECT_EQ(WEXITSTATUS(status), asExpected)
+    const std::optional<ChildEnd> child = RunInForkedChild([this] { return PressAndPaintUnderTheCap(GetParam()); });
+    ASSERT_TRUE(child);
+    ASSERT_TRUE(child->exited) << "killed by signal " << child->status;
+    EXPECT_EQ(child->status, asExpected)
         << wrongDialogs << ": not the dialogs expected; " << notShown << ": the picture is not shown; " << shownAgain
         << ": a repaint tried again; " << windowGone << ": the window is gone";
 }

@@ -176,10 +176,19 @@ JpegHeader JpegDecompressor::ReadHeader()
         // image, which libjpeg reports as a fatal error.
         (void)jpeg_read_header(info, TRUE);
     });
-    // libjpeg-turbo 2 refuses samples of more than 8 bits in the header;
-    // libjpeg-turbo 3 reads such a header and would refuse only the first
-    // row, after the load has succeeded and the picture has been laid out.
-    // Refused here, the load fails the same way under both.
+    // Samples of more than 8 bits are refused as the header is read, so that
+    // the load fails the same way under every libjpeg-turbo.
+    //
+    // Serves: libjpeg-turbo 3 (3.1, Debian testing), which reads the header
+    // of a 12- or 16-bit picture; libjpeg-turbo 2 (2.1, Debian 12 and 13)
+    // refuses it within jpeg_read_header itself (JERR_BAD_PRECISION).
+    // Without it: under libjpeg-turbo 3 the load of such a picture succeeds
+    // and the picture is laid out; only the decode refuses it, at its first
+    // row, as the picture is painted.
+    // Tests: LoadBadPicture.ReportedOnPressAndPaint (TwelveBitSamples and
+    // Lossless16Bit: pictures that only libjpeg-turbo 3's cjpeg writes).
+    // Can go: when the program decodes more than 8 bits per sample, through
+    // libjpeg-turbo 3's 12- and 16-bit interfaces, on every supported release.
     if (jpeg.info.data_precision != samplePrecision)
         jpeg.throwFailure(JERR_BAD_PRECISION);
     jpeg.headerRead = true;

@@ -19,10 +19,6 @@
 
 #include <QImage>
 
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
@@ -375,7 +371,7 @@ enum AllocationExit { refusedAsOutOfResources = 0, decodedAnyway = 20, otherFail
 // Loads a picture and decodes it with the address space limited to what the
 // process has now and `headroomBytes` more. Runs in a child process: no test
 // assertion may be made here, only the exit code tells.
-int decodeWithHeadroom(const Bytes& picture, rlim_t headroomBytes, const std::string& expectedMessage)
+int decodeWithHeadroom(const Bytes& picture, std::size_t headroomBytes, const std::string& expectedMessage)
 {
     TJPEGImage graphic;
     BytesStream stream(picture);
@@ -410,15 +406,10 @@ TEST(TooBigToHold, FailedAllocationIsOutOfResources)
     Bytes picture = MakeJpeg({ .width = 64, .height = 64 });
     SetFrameSize(picture, 8000, 8000); // a 24-bit bitmap of 192,000,000 bytes
     const std::string message = "Not enough memory for a 8000 × 8000 picture";
-    std::fflush(nullptr);
-    const pid_t child = fork();
-    ASSERT_NE(child, -1);
-    if (child == 0)
-        _exit(decodeWithHeadroom(picture, 64 << 20, message));
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
-    EXPECT_EQ(WEXITSTATUS(status), refusedAsOutOfResources)
+    const std::optional<ChildEnd> child = RunInForkedChild([&] { return decodeWithHeadroom(picture, 64 << 20, message); });
+    ASSERT_TRUE(child);
+    ASSERT_TRUE(child->exited) << "killed by signal " << child->status;
+    EXPECT_EQ(child->status, refusedAsOutOfResources)
         << decodedAnyway << ": decoded anyway; " << otherFailure << ": another failure; " << wrongMessage
         << ": another message; " << notLeftEmpty << ": the bitmap kept is not empty";
 }
@@ -487,6 +478,8 @@ GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(FuzzRegression);
 // Each decode runs in a child process of its own, so that its peak memory is
 // its own (a child starts with its parent's resident pages as its peak) and
 // a crash is reported as this input's rather than ending the test program.
+// Where no child can be made (Windows), the decode runs in the test program:
+// a crash then fails every test after it too, and the peak is not measured.
 TEST_P(FuzzRegression, IsHarmless)
 {
     std::ifstream file(std::filesystem::path { PICTUREDEMO_FUZZ_REGRESSIONS } / GetParam(), std::ios::binary);
@@ -497,22 +490,17 @@ TEST_P(FuzzRegression, IsHarmless)
     for (const TJPEGPixelFormat format : { TJPEGPixelFormat::jf24Bit, TJPEGPixelFormat::jf8Bit }) {
         SCOPED_TRACE(format == TJPEGPixelFormat::jf24Bit ? "24 bits" : "8 bits");
         const long before = ResidentKiB();
-        std::fflush(nullptr);
-        const pid_t child = fork();
-        ASSERT_NE(child, -1);
-        if (child == 0)
-            _exit(loadAndDecode(input, format));
-        int status = 0;
-        rusage usage {};
-        ASSERT_EQ(wait4(child, &status, 0, &usage), child);
-
-        ASSERT_FALSE(WIFSIGNALED(status)) << "killed by signal " << WTERMSIG(status);
-        const int code = WEXITSTATUS(status);
+        const auto decode = [&] { return loadAndDecode(input, format); };
+        const std::optional<ChildEnd> child = WhyNoForkedChild ? std::nullopt : RunInForkedChild(decode);
+        ASSERT_TRUE(child || WhyNoForkedChild);
+        ASSERT_TRUE(!child || child->exited) << "killed by signal " << child->status;
+        const int code = child ? child->status : decode();
         EXPECT_NE(code, unexpectedException) << "a failure other than the picture's own";
         EXPECT_NE(code, sizeDisagrees) << "the bitmap's size is not the header's";
         EXPECT_NE(code, decodedAgain) << "a failed decode was tried again";
         EXPECT_EQ(code, decodedOrFailedCleanly);
-        EXPECT_LE(usage.ru_maxrss - before, decodeMemoryKiB) << "KiB more at the peak, from a file of " << input.size() << " bytes";
+        if (child)
+            EXPECT_LE(child->peakKiB - before, decodeMemoryKiB) << "KiB more at the peak, from a file of " << input.size() << " bytes";
     }
 }
 

@@ -12,16 +12,12 @@
 #include <QImage>
 #include <QPainter>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <string>
 #include <tuple>
 #include <vector>
 
 namespace {
-
 
 // A decoded 20 × 10 picture of the test pattern, in the pixel format asked.
 TBitmap decodedBitmap(TJPEGPixelFormat format)
@@ -175,15 +171,10 @@ TEST(ScreenCopyOutOfMemory, FailsOnceAndKeepsNothing)
 {
     if (const std::string why = WhyNoAddressSpaceCap(); !why.empty())
         GTEST_SKIP() << why;
-    std::fflush(nullptr);
-    const pid_t child = fork();
-    ASSERT_NE(child, -1);
-    if (child == 0)
-        _exit(drawWithNoRoomForTheCopy());
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
-    EXPECT_EQ(WEXITSTATUS(status), asExpected) << noFailure << ": no failure; " << wrongMessage << ": another message; "
+    const std::optional<ChildEnd> child = RunInForkedChild(drawWithNoRoomForTheCopy);
+    ASSERT_TRUE(child);
+    ASSERT_TRUE(child->exited) << "killed by signal " << child->status;
+    EXPECT_EQ(child->status, asExpected) << noFailure << ": no failure; " << wrongMessage << ": another message; "
                                                << keptSomething << ": kept a copy; " << failedAgain << ": failed again; "
                                                << drewSomething << ": drew after the failure";
 }
