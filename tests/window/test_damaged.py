@@ -11,7 +11,7 @@ import pytest
 from harness import checks
 from harness.pictures import SOURCE_DIR
 
-SERVERS = ("x11",)
+SERVERS = ("x11", "wine")
 CAPTION = "Picturedemo"
 # Long enough for a second dialog to have shown up, were there one.
 SETTLE = 1

@@ -1,11 +1,12 @@
 """Pressing the button of a program that lacks the picture resource reports
 it in the modal error dialog, captioned with the application title (the test
 program runs under the shipped program's file name), drawn, given the focus,
-and the main window's child: its owner under X11, its xdg_toplevel's parent
-under Wayland. Closed with Enter, it gives the focus back to the main window,
-and the next press shows it again. While it is up, a click on the main
-window's button shows no second dialog. SIGTERM then ends the program with
-status 0 and nothing on standard error. (The dialog's text is the widget
+and the main window's child: its owner under X11 (and Windows's owner, under Wine), its
+xdg_toplevel's parent under Wayland. Closed with Enter, it gives the focus
+back to the main window, and the next press shows it again. While it is up, a
+click on the main window's button shows no second dialog. Asked to end from
+outside then (SIGTERM; on Windows, the end of the session), the program ends
+with status 0 and nothing on standard error. (The dialog's text is the widget
 tests' to check: a message box cannot be read from outside.)"""
 
 import re
@@ -15,7 +16,7 @@ import pytest
 from harness import protocol, wait
 from harness.pictures import LAYOUT
 
-SERVERS = ("x11", "sway", "mutter")
+SERVERS = ("x11", "sway", "mutter", "wine")
 CAPTION = "Picturedemo"
 # Long enough for a queued click to have raised its dialog.
 SETTLE = 1
@@ -24,7 +25,7 @@ SETTLE = 1
 def owner(server, dialog):
     """The window the dialog names as its owner: the X window id, or the
     xdg_toplevel id as the program's protocol log gives it."""
-    if server.name == "x11":
+    if server.windowing == "X11":
         found = re.search(r"window id # (0x[0-9a-f]+)", server.x("xprop", "-id", str(dialog.handle), "WM_TRANSIENT_FOR"))
         return int(found[1], 16) if found else None
     session = protocol.Session(dialog.program.raw_stderr.splitlines())
@@ -32,7 +33,7 @@ def owner(server, dialog):
 
 
 def toplevel_id(server, window, title):
-    if server.name == "x11":
+    if server.windowing == "X11":
         return window.handle
     return protocol.Session(window.program.raw_stderr.splitlines()).shown(title)[-1].id
 
@@ -69,11 +70,11 @@ def test_press_shows_the_modal_dialog(server, without_picture, how):
         form.press_button()
     assert wait.within(SETTLE, lambda: len(server.windows(program, CAPTION)) > 1) is None, \
         "a click on the main window showed a second dialog"
-    program.signal()
+    program.end()
     program.ends_quietly()
 
 
-@pytest.mark.servers("x11")
+@pytest.mark.servers("x11", "wine")
 def test_keys_and_clicks_each_show_it_once(server, without_picture, started):
     # Each click of the button, by mouse or by key, shows the dialog once;
     # keys that do not click show nothing. The second press of a double
@@ -96,7 +97,7 @@ def test_keys_and_clicks_each_show_it_once(server, without_picture, started):
         form.wait_focused()
 
 
-@pytest.mark.servers("x11")
+@pytest.mark.servers("x11", "wine")
 def test_click_on_the_inactive_window_activates_it_and_clicks(server, without_picture, started):
     program, form = without_picture
     other = server.other_window(started)

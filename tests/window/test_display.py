@@ -17,6 +17,8 @@ import pytest
 from harness import wait
 from harness.program import qt_older_than, qt_plugin
 
+# Not under Wine: a Windows program has one display, there before it starts
+# and until it ends; the display's choice and its guard are Linux's alone.
 SERVERS = ("x11", "sway", "mutter")
 X11, SWAY = pytest.mark.servers("x11"), pytest.mark.servers("sway")
 NO_DISPLAY = "no display: neither WAYLAND_DISPLAY nor DISPLAY is set"

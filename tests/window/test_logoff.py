@@ -4,7 +4,9 @@ checkpoint (the program is asked to save itself, then told to die) or at once
 with nothing on standard error. xsm is driven as a user would: a press on its
 Shutdown menu button, a release on the menu's entry, and for a checkpoint a
 session name typed into its dialog (the places clicked are those of xsm's
-fixed layout)."""
+fixed layout). On Windows, the end of the session (WM_QUERYENDSESSION, then
+WM_ENDSESSION) ends it the same way, also while the error dialog is up: the
+program ends on its own, before Windows (here Wine) would end it."""
 
 import os
 import re
@@ -18,7 +20,7 @@ import pytest
 from harness import wait
 from harness.program import Window
 
-SERVERS = ("x11",)
+SERVERS = ("x11", "wine")
 
 
 def menu(server, manager):
@@ -47,6 +49,7 @@ def registered(server, window):
     return leader and '= "' in server.x("xprop", "-id", leader[1], "SM_CLIENT_ID", check=False)
 
 
+@pytest.mark.servers("x11")
 @pytest.mark.parametrize("entry, how", [(1, "with-checkpoint"), (2, "immediately")])
 def test_log_off_ends_it(server, launch, started, entry, how):
     # The session's home is short-named: xsm puts the paths under it into
@@ -92,3 +95,17 @@ def log_off(server, launch, started, entry, home):
     window.wait_gone()
     # xsm ends once its last client has gone.
     wait.until("the end of xsm", lambda: xsm.poll() is not None)
+
+
+@pytest.mark.servers("wine")
+@pytest.mark.parametrize("state", ["idle", "dialog"])
+def test_end_of_the_windows_session_ends_it(server, launch, test_program, state):
+    program = launch(test_program("PictureDemoWithoutPicture") if state == "dialog" else None)
+    windows = [program.window()]
+    if state == "dialog":
+        program.key("Return")
+        windows.append(program.window("Picturedemo"))
+    assert server.end_session() == [], "the program did not end on its own: Wine ended it"
+    program.ends_quietly()
+    for window in windows:
+        window.wait_gone()

@@ -5,7 +5,7 @@ import subprocess
 
 from harness import protocol, wait
 
-SERVERS = ("x11", "sway", "mutter")
+SERVERS = ("x11", "sway", "mutter", "wine")
 
 
 class RootWatch:
@@ -34,7 +34,7 @@ class RootWatch:
 
 def test_missing_layout_is_said_and_nothing_shown(server, launch, started, test_program, tmp_path):
     executable = test_program("PictureDemoWithoutLayout")
-    watch = RootWatch(server, started, tmp_path) if server.name == "x11" else None
+    watch = RootWatch(server, started, tmp_path) if server.windowing == "X11" else None
     if watch:
         watch.mark("PICTUREDEMO_TEST_BEFORE")
     # Under Wayland the program's protocol log tells every window it makes.

@@ -1,7 +1,8 @@
 """The program renamed to odd file names still comes up and works: its error
 dialog is captioned with the title made from the name (up to the first full
-stop, lower case after the first character), and closing the window ends it
-with status 0. A name that leaves no title (a leading full stop) leaves the
+stop, lower case after the first character; on Windows the name ends in
+.exe, as a program's must there), and closing the window ends it with status
+0. A name that leaves no title (a leading full stop) leaves the
 dialog's caption empty, and Qt then names the window after the file (in
 _NET_WM_NAME, which the window manager shows)."""
 
@@ -11,7 +12,7 @@ import pytest
 
 from harness import program as programs, wait
 
-SERVERS = ("x11",)
+SERVERS = ("x11", "wine")
 
 
 @pytest.mark.parametrize("name, caption", [("Picture Demo", "Picture demo"), ("2024.bin", "2024"), ("-x", "-x"),
@@ -19,8 +20,9 @@ SERVERS = ("x11",)
 def test_dialog_captioned_from_the_file_name(server, launch, tmp_path, name, caption):
     folder = tmp_path / "renamed"
     folder.mkdir()
-    shutil.copy(programs.of_the_build("PictureDemoWithoutPicture"), folder / name)
-    program = launch(str(folder / name))
+    executable = folder / (name + programs.EXE)
+    shutil.copy(programs.of_the_build("PictureDemoWithoutPicture" + programs.EXE), executable)
+    program = launch(str(executable))
     window = program.window()
     window.painted("start")
     program.key("Return")

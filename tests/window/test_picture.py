@@ -16,7 +16,7 @@ import pytest
 from harness import checks
 from harness.pictures import SOURCE_DIR, Image
 
-SERVERS = ("x11", "sway", "mutter")
+SERVERS = ("x11", "sway", "mutter", "wine")
 # Well past the moment Qt deactivates a window that has lost the focus.
 DEACTIVATION = 1
 
@@ -85,7 +85,7 @@ def cover_and_restore(server, window, picture, other):
     picture.expect_shown(window, "restored", "minimised and restored")
 
 
-@pytest.mark.servers("x11")
+@pytest.mark.servers("x11", "wine")
 def test_repaints_show_it_again(server, launch, started, tmp_path):
     other = server.other_window(started)
     program = launch()
@@ -102,7 +102,8 @@ def test_repaints_show_it_again(server, launch, started, tmp_path):
 def test_press_while_minimised_decodes_at_the_paint(server, launch, started, tmp_path):
     # A press while minimised, where nothing is painted, reads the header and
     # decodes nothing until the window shows again; repaints decode nothing
-    # more.
+    # more. Not on Windows, where minimising a window deactivates it: no key
+    # reaches a minimised window there.
     other = server.other_window(started)
     program = launch(count_jpeg_calls=True)
     window = program.window()

@@ -15,6 +15,8 @@ import pytest
 from harness import checks, scaling
 from harness.pictures import SOURCE_DIR
 
+# Not under Wine: fontconfig's fonts and the C library's locales are a Linux
+# desktop's; Windows's own resolutions are checked in test_ratios.
 SERVERS = ("x11", "sway")
 CAPTION = "Picturedemo"
 

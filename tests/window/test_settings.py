@@ -21,6 +21,8 @@ import pytest
 
 from harness.pictures import LAYOUT
 
+# Not under Wine: these are a Linux session's settings, which the Windows
+# build leaves to Windows (no fontconfig, no locale of the C library's).
 SERVERS = ("x11",)
 SCREEN = (1024, 768)
 STORED = "stored"  # the stored layout's client size

@@ -11,6 +11,8 @@ import pytest
 
 from harness import wait
 
+# Not under Wine: Windows sends no signals; its session's end is in
+# test_logoff.
 SERVERS = ("x11", "sway", "mutter")
 SIGNALS = {"TERM": signal.SIGTERM, "HUP": signal.SIGHUP}
 

@@ -15,7 +15,7 @@ import pytest
 from harness import checks, program as programs
 from harness.pictures import LAYOUT
 
-SERVERS = ("x11", "sway", "mutter")
+SERVERS = ("x11", "sway", "mutter", "wine")
 WAYLAND = pytest.mark.servers("sway", "mutter")
 
 
@@ -44,7 +44,7 @@ def test_window_comes_up_and_closes(server, launch, tmp_path, name, environment)
         assert server.session(program).buffer_sizes[toplevel.surface] == (width, height)
     else:
         assert window.size == LAYOUT.client.size_of()
-    if server.name != "x11":
+    if server.windowing == "Wayland":
         assert server.app_id(window) == "PictureDemo"
     shot = window.painted("start")
     checks.uniform(shot, LAYOUT.client, shot.pixel(0, 0), "the client area around the button", LAYOUT.button)

@@ -7,6 +7,7 @@ from . import processes, wait
 
 
 class Compositor:
+    windowing = "Wayland"
     pid = None
     socket = None
 

@@ -69,7 +69,7 @@ def launch(server, started, tmp_path):
 def own_server(server, started):
     """own_server(**options): another server of the module's kind, the
     check's own, for a check that takes the server away from the program or
-    needs other settings (X11: depth, dpi, window_manager)."""
+    needs other settings (X11 and Wine: depth, dpi, window_manager, size)."""
     return lambda **options: SERVERS[server.name](started, **options)
 
 

@@ -3,9 +3,10 @@ decodes read into RGB pixels here, and the layout's places as rectangles."""
 
 import os
 import re
-import shlex
 import subprocess
 from dataclasses import dataclass
+
+from .build import EXE, TESTS, emulated
 
 SOURCE_DIR = os.path.realpath(os.path.join(os.path.dirname(__file__), "..", "..", ".."))
 # ImageMagick 6 by absolute path: another `convert` may come first on PATH.
@@ -103,18 +104,13 @@ class Image:
         return Rect(max(xs) - min(xs) + 1, max(ys) - min(ys) + 1, min(xs), min(ys))
 
 
-def emulated(argv):
-    """ARGV as run under PICTUREDEMO_EMULATOR, when that is set: for programs
-    of the target's architecture (the program, the target's djpeg)."""
-    return shlex.split(os.environ.get("PICTUREDEMO_EMULATOR", "")) + list(argv)
-
-
 def reference_decode(jpeg, out):
     """libjpeg's floating-point decode of the file, as the program decodes
     it. A picture that fails after some rows keeps them, as the program does.
-    PICTUREDEMO_DJPEG names the target's djpeg under an emulator."""
-    djpeg = os.environ.get("PICTUREDEMO_DJPEG", "djpeg")
-    argv = emulated([djpeg]) if "PICTUREDEMO_DJPEG" in os.environ else [djpeg]
+    PICTUREDEMO_DJPEG names the target's djpeg under an emulator; a Windows
+    build has its own (tests/djpeg.exe), run under Wine."""
+    djpeg = os.environ.get("PICTUREDEMO_DJPEG") or (os.path.join(TESTS, "djpeg" + EXE) if EXE else None)
+    argv = emulated([djpeg]) if djpeg else ["djpeg"]
     with open(out, "wb") as ppm:
         result = subprocess.run(argv + ["-dct", "float", "-ppm", jpeg], stdout=ppm, stderr=subprocess.PIPE)
     if os.path.getsize(out) == 0:

@@ -42,7 +42,7 @@ class Processes:
     """The processes of one check."""
 
     def __init__(self):
-        self._started = []  # Popen objects or bare process ids
+        self._started = []  # Popen objects, bare process ids or functions
         self._folders = []
 
     def folder(self, prefix):
@@ -57,6 +57,12 @@ class Processes:
                                    start_new_session=True, **options)
         self._started.append(process)
         return process
+
+    def on_stop(self, function):
+        """FUNCTION called when the processes are ended, in its turn: after
+        those started later, before those started earlier (a server's own
+        way to end what it started)."""
+        self._started.append(function)
 
     def adopt(self, pid):
         """A process started elsewhere (a shell helper's, disowned) that this
@@ -86,7 +92,11 @@ class Processes:
 
     def stop_all(self):
         for process in reversed(list(self._started)):
-            self.stop(process)
+            if callable(process):
+                self._started.remove(process)
+                process()
+            else:
+                self.stop(process)
         for path in self._folders:
             shutil.rmtree(path, ignore_errors=True)
 

@@ -7,13 +7,12 @@ import signal
 import subprocess
 
 from . import pictures, processes, wait
+from .build import BUILD, EXE, TESTS, emulated
 
-BUILD = os.environ.get("PICTUREDEMO_BUILD", "")
-TESTS = os.environ.get("PICTUREDEMO_TESTS") or os.path.join(BUILD, "tests")
 # The program under test is the build's, or, for the tests of the installed
 # package (debian/tests), PICTUREDEMO_PROGRAM: those run without a build, and
 # a check that needs one of the build's test programs is skipped there.
-PROGRAM = os.environ.get("PICTUREDEMO_PROGRAM") or os.path.join(BUILD, "PictureDemo")
+PROGRAM = os.environ.get("PICTUREDEMO_PROGRAM") or os.path.join(BUILD, "PictureDemo" + EXE)
 # A line of libwayland's protocol log (WAYLAND_DEBUG=client) starts with a
 # time stamp in brackets, which no line of the program's does.
 PROTOCOL_LINE = r"^\[[ 0-9.:]+\] "
@@ -56,9 +55,21 @@ def test_program(name, folder):
     takes its title: its dialogs are captioned "Picturedemo" like the real
     one's."""
     os.makedirs(folder, exist_ok=True)
-    copy = os.path.join(folder, "PictureDemo")
-    shutil.copy(of_the_build(name), copy)
+    copy = os.path.join(folder, "PictureDemo" + EXE)
+    shutil.copy(of_the_build(name + EXE), copy)
     return copy
+
+
+def jpeg_call_counter(executable, folder):
+    """A copy of the Windows program EXECUTABLE in FOLDER, beside the
+    counting libjpeg DLL (JpegCallCounterDll.cpp) and the real one it
+    forwards to: a program loads its DLLs from its own folder first, and
+    Windows has no preloading."""
+    os.makedirs(folder)
+    counter = of_the_build("JpegCallCounter")
+    for name in os.listdir(counter):
+        shutil.copy(os.path.join(counter, name), folder)
+    return shutil.copy(executable, folder)
 
 
 class Window:
@@ -141,7 +152,10 @@ class Program:
                 env.pop(name, None)
             else:
                 env[name] = value
-        if count_jpeg_calls:
+        if count_jpeg_calls and EXE:
+            argv = [jpeg_call_counter(argv[0], os.path.join(folder, f"run{number}.counted")), *argv[1:]]
+            env["JPEG_CALL_LOG"] = server.windows_path(self.jpeg_log)
+        elif count_jpeg_calls:
             env.update(LD_PRELOAD=":".join(filter(None, [env.get("LD_PRELOAD"),
                                                           of_the_build("libJpegCallCounter.so")])),
                        JPEG_CALL_LOG=self.jpeg_log)
@@ -153,13 +167,12 @@ class Program:
             # The emulated program of another byte order draws through the X
             # protocol, not through memory shared with a server of this one.
             env["QT_XCB_NO_MITSHM"] = "1"
-            argv = pictures.emulated(argv)
             if "LD_PRELOAD" in env:
                 # For the emulated program's loader (qemu-user's
                 # QEMU_SET_ENV), not for the emulator's own.
                 env["QEMU_SET_ENV"] = "LD_PRELOAD=" + env.pop("LD_PRELOAD")
         with open(self.stdout_path, "wb") as out, open(self.stderr_path, "wb") as err:
-            self.process = started.start(argv, stdout=out, stderr=err, env=env)
+            self.process = started.start(emulated(argv), stdout=out, stderr=err, env=env)
         self.pid = self.process.pid
 
     # --- windows
@@ -190,6 +203,14 @@ class Program:
 
     def signal(self, number=signal.SIGTERM):
         self.process.send_signal(number)
+
+    def end(self):
+        """Asked from outside to end, as its system asks a program: SIGTERM,
+        or on Windows the end of the session."""
+        if EXE:
+            self.server.end_session()
+        else:
+            self.signal()
 
     def exit_status(self, limit=None):
         return processes.wait_for_exit(self.process, limit)

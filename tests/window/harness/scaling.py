@@ -7,6 +7,7 @@ by that height over the stored TextHeight; then, under Qt's own scaling
 from dataclasses import dataclass
 
 from .pictures import LAYOUT, Rect
+from .build import EXE
 from .program import of_the_build
 
 
@@ -31,7 +32,7 @@ class Scaled:
 
 
 def probe(launch, environment, on, *arguments):
-    run = launch(of_the_build("TextHeightProbe"), environment, on=on, argv=arguments)
+    run = launch(of_the_build("TextHeightProbe" + EXE), environment, on=on, argv=arguments)
     assert run.exit_status() == 0, f"TextHeightProbe {' '.join(arguments)}: {run.stderr}"
     with open(run.stdout_path) as out:
         return int(out.read())

@@ -2,9 +2,10 @@
 
 from .mutter import Mutter
 from .sway import Sway
+from .wine import Wine
 from .x11 import X11
 
-SERVERS = {"x11": X11, "sway": Sway, "mutter": Mutter}
+SERVERS = {"x11": X11, "sway": Sway, "mutter": Mutter, "wine": Wine}
 
 
 def start_server(name, started):

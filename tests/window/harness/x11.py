@@ -46,6 +46,9 @@ def start_xvfb(processes, work, depth=24, dpi=96, size="1024x768"):
 
 class X11:
     name = "x11"
+    # How windows are shown: the checks that look at the protocol ask this,
+    # not the server's name (Wine's windows are X windows too).
+    windowing = "X11"
 
     def __init__(self, processes, depth=24, dpi=96, window_manager=True, size="1024x768"):
         self.processes = processes
