@@ -3,10 +3,10 @@
 # building for Windows):
 #
 # - the DLLs it loads, found by walking the imports of the program and of
-#   Qt's plugins (CMake's file(GET_RUNTIME_DEPENDENCIES), which reads each PE
-#   file's import table with objdump) through the folders they are built in:
-#   Qt's, libjpeg-turbo's and the compiler's runtime. A DLL found in none of
-#   them is Windows's own and is left to the system;
+#   Qt's plugins (scripts/windows-dlls, which reads each PE file's import
+#   table with objdump) through the folders they are built in: Qt's,
+#   libjpeg-turbo's and the compiler's runtime. A DLL found in none of them
+#   is Windows's own and is left to the system;
 # - Qt's windows platform plugin and the WindowsVista style, which Qt loads
 #   at run time from platforms/ and styles/ beside the program.
 #

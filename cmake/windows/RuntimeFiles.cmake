@@ -4,33 +4,28 @@
 # Copies into <destination> each of <plugins> ("kind=plugin.dll", into the
 # folder its kind names: platforms, styles) and every DLL that the program
 # and the plugins load, found by walking their imports through <folders>
-# with <objdump>; a DLL in none of the folders is Windows's own and is left
-# to the system.
+# with <objdump> (scripts/windows-dlls); a DLL in none of the folders is
+# Windows's own and is left to the system.
 #
 # Run as a script, it copies for PROGRAM into DESTINATION, with '|' between
 # the items of FOLDERS and PLUGINS:
 #   cmake -DPROGRAM=... -DDESTINATION=... -DOBJDUMP=... -DFOLDERS=...|... -DPLUGINS=...|...
 #         -P RuntimeFiles.cmake
 function(picturedemo_copy_runtime_files program destination objdump folders plugins)
-    set(CMAKE_GET_RUNTIME_DEPENDENCIES_PLATFORM windows+pe)
-    set(CMAKE_GET_RUNTIME_DEPENDENCIES_TOOL objdump)
-    set(CMAKE_OBJDUMP "${objdump}")
     set(plugin_files)
     foreach(plugin IN LISTS plugins)
         string(REGEX MATCH "^([^=]+)=(.+)$" _ "${plugin}")
         file(COPY "${CMAKE_MATCH_2}" DESTINATION "${destination}/${CMAKE_MATCH_1}")
         list(APPEND plugin_files "${CMAKE_MATCH_2}")
     endforeach()
-    file(GET_RUNTIME_DEPENDENCIES
-        EXECUTABLES "${program}"
-        MODULES ${plugin_files}
-        DIRECTORIES ${folders}
-        RESOLVED_DEPENDENCIES_VAR dlls
-        UNRESOLVED_DEPENDENCIES_VAR system_dlls
-        CONFLICTING_DEPENDENCIES_PREFIX conflicting)
-    if(conflicting_FILENAMES)
-        message(FATAL_ERROR "DLLs found in more than one of ${folders}: ${conflicting_FILENAMES}")
-    endif()
+    # Not file(GET_RUNTIME_DEPENDENCIES): it looks each DLL up by its name in
+    # lower case, which a folder on Linux does not find (Qt6Core.dll).
+    execute_process(
+        COMMAND "${CMAKE_COMMAND}" -E env OBJDUMP=${objdump}
+            "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../../scripts/windows-dlls" "${program}" ${plugin_files} -- ${folders}
+        OUTPUT_VARIABLE dlls OUTPUT_STRIP_TRAILING_WHITESPACE
+        COMMAND_ERROR_IS_FATAL ANY)
+    string(REPLACE "\n" ";" dlls "${dlls}")
     foreach(dll IN LISTS dlls)
         file(COPY "${dll}" DESTINATION "${destination}")
     endforeach()

@@ -137,6 +137,10 @@ TEST_F(ApplicationWindow, MemoryRunningOutInAHandlerIsShown)
 
 TEST_F(ApplicationWindow, ErrorDialogIsModalAndGivesFocusBack)
 {
+#if defined(_WIN32)
+    GTEST_SKIP() << "Qt's minimal platform, on which the Windows build's unit tier runs, activates no window: "
+                    "wine.dialog checks the dialog on real windows";
+#endif
     Start(withoutPicture.Set(), ShowDialogs);
     Form1->show();
     Form1->activateWindow();

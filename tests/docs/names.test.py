@@ -18,7 +18,7 @@ import sys
 sys.dont_write_bytecode = True
 import sources  # noqa: E402
 
-PREFIXES = "window|wayland|mutter|install|valgrind|build"
+PREFIXES = "window|wayland|mutter|install|valgrind|build|wine|windows"
 # A name ends where no word, dash, slash or call goes on; file names whose
 # stem happens to be a prefix (mutter.py, build.log) are not tests.
 CTEST_NAME = re.compile(rf"(?<![\w/.$-])(?:{PREFIXES})\.[a-z][a-z0-9-]*(?:\.[a-z][a-z0-9-]*)*(?![\w(/-])")
@@ -86,9 +86,20 @@ def exists(what, name, tests, labels):
     return False
 
 
-def stale(root, tests, labels):
+# The Windows build's own tests and labels (tests/windows/CMakeLists.txt)
+# are listed by a build for Windows alone, which runs this check for them
+# (windows.doc-names); any other build checks all the rest.
+WINDOWS_TESTS = ("wine.", "windows.")
+WINDOWS_LABELS = {"wine", "windows"}
+
+
+def windows_own(what, name):
+    return name in WINDOWS_LABELS if what == "label" else what == "test" and name.startswith(WINDOWS_TESTS)
+
+
+def stale(root, tests, labels, windows=False):
     return sorted({f"{path}:{line}: {name}" for path, line, what, name in named(root)
-                   if not exists(what, name, tests, labels)})
+                   if windows_own(what, name) == windows and not exists(what, name, tests, labels)})
 
 
 def listed(build):
@@ -99,8 +110,12 @@ def listed(build):
     return set(tests), set(labels)
 
 
-def planted():
-    """A tree that names tests as the real one does, some of them gone."""
+def planted(windows=False):
+    """A tree that names tests as the real one does, some of them gone; for
+    the Windows build's own, a tree of its names."""
+    if windows:
+        files = {"scripts/check-windows": "#!/bin/sh\n# wine.picture and wine.gone, window.gone\nctest -L wine -L gone\n"}
+        return files, {"wine.picture"}, {"wine", "unit"}, ["scripts/check-windows:2: wine.gone"]
     files = {
         "app/platform/Quirk.h": "// Tests: wayland.startup and mutter.window (the title bar);\n"
                                 "// Probe.SilentSocket (WaylandTest.cpp), Probe.Gone.\n",
@@ -122,12 +137,13 @@ def planted():
 
 
 def main():
-    files, tests, labels, expected = planted()
-    if not sources.refuses_planted(lambda tree: stale(tree, tests, labels), files, expected, "stale name"):
+    windows = "--windows" in sys.argv[1:]
+    files, tests, labels, expected = planted(windows)
+    if not sources.refuses_planted(lambda tree: stale(tree, tests, labels, windows), files, expected, "stale name"):
         return 1
     source = sources.source_tree()
     tests, labels = listed(os.environ["PICTUREDEMO_BUILD"])
-    return sources.report(stale(source, tests, labels),
+    return sources.report(stale(source, tests, labels, windows),
                           "tests or labels named in a document or a comment that ctest does not list:",
                           f"every test and label named ({len(named(source))} mentions) is one ctest lists")
 

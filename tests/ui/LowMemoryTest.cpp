@@ -18,6 +18,7 @@
 #include <QImage>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstdint>
 #include <functional>
@@ -27,13 +28,13 @@
 
 namespace {
 
-constexpr rlim_t MiB = 1 << 20;
+constexpr std::size_t MiB = 1 << 20;
 
 // 72,000,000 bytes at 24 bits; a copy of it all at 32 bits would take
 // 96,000,000 more.
 constexpr int bigWidth = 6000;
 constexpr int bigHeight = 4000;
-constexpr rlim_t bigBitmapBytes = rlim_t { bigWidth } * bigHeight * 3;
+constexpr std::size_t bigBitmapBytes = std::size_t { bigWidth } * bigHeight * 3;
 
 std::vector<std::byte> asResource(const std::vector<std::uint8_t>& bytes)
 {

@@ -30,6 +30,8 @@ protected:
 
 TEST_F(MainWindow, HasItsDesignedGeometryAt96PixelsPerInch)
 {
+    if (WhyNotTheSuitesFonts)
+        GTEST_SKIP() << WhyNotTheSuitesFonts;
     Start(ResourceSet::Executable());
     ASSERT_NE(Form1, nullptr);
     EXPECT_EQ(Form1->windowTitle(), QStringLiteral("Form1"));
@@ -46,6 +48,8 @@ TEST_F(MainWindow, HasItsDesignedGeometryAt96PixelsPerInch)
 
 TEST_F(MainWindow, KeepsItsControlsInPlaceWhenResized)
 {
+    if (WhyNotTheSuitesFonts)
+        GTEST_SKIP() << WhyNotTheSuitesFonts;
     Start(ResourceSet::Executable());
     Form1->resize(900, 700);
     EXPECT_EQ(Form1->Button1->geometry(), QRect(32, 8, 169, 25));

@@ -13,6 +13,18 @@
 #include <memory>
 #include <vector>
 
+// Why the window's designed geometry cannot be asked of it here, or nullptr
+// where it can: it is the geometry in the suite's own fonts
+// (tests/fontconfig), and the layout is scaled by its font's measured height.
+// Built for Windows, the font is the system's, under Wine Wine's own; the
+// window checks on the wine server check the scaling against that font.
+inline constexpr const char* WhyNotTheSuitesFonts =
+#if defined(_WIN32)
+    "the window's font is Windows's own, not the suite's, and scales the layout by its own height";
+#else
+    nullptr;
+#endif
+
 // A fresh main window per test, made as the application makes it: Form1
 // refers to it from before its layout is read until it is destroyed, as the
 // test ends. The failures that reach the event guard and would be shown are

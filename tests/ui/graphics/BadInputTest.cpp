@@ -499,8 +499,9 @@ TEST_P(FuzzRegression, IsHarmless)
         EXPECT_NE(code, sizeDisagrees) << "the bitmap's size is not the header's";
         EXPECT_NE(code, decodedAgain) << "a failed decode was tried again";
         EXPECT_EQ(code, decodedOrFailedCleanly);
-        if (child)
+        if (child) {
             EXPECT_LE(child->peakKiB - before, decodeMemoryKiB) << "KiB more at the peak, from a file of " << input.size() << " bytes";
+        }
     }
 }
 
