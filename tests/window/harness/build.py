@@ -22,5 +22,8 @@ def emulator():
 
 def emulated(argv):
     """ARGV as run on this machine: for programs of the build's target (the
-    program, the target's djpeg)."""
-    return emulator() + list(argv)
+    program, the target's djpeg). An ARGV that starts with the emulator
+    already (a check that runs Wine in a prefix of its own) is left as it
+    is."""
+    words = emulator()
+    return list(argv) if list(argv[:len(words)]) == words else words + list(argv)

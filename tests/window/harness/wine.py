@@ -24,12 +24,19 @@ from .x11 import X11
 DLL_OVERRIDES = "mscoree,mshtml=;winemenubuilder.exe=d"
 # The user's settings in the prefix:
 # - the screen's resolution;
+# - where Qt's plugins are, for the build's programs copied elsewhere (test
+#   programs under the shipped name); its own programs find them beside
+#   themselves anyway. Wine passes no QT_* variable of the Linux environment
+#   on to a Windows program, so this one is the Windows user's own;
 # - focus as other X programs take it. By default Wine's windows take no
 #   focus from the window manager (their input hint is False) and set it
 #   themselves when asked (WM_TAKE_FOCUS): under icewm that never reaches
 #   the window (no FocusIn, and _NET_ACTIVE_WINDOW stays 0), so no key would
 #   either.
 REGISTRY = r"""REGEDIT4
+
+[HKEY_CURRENT_USER\Environment]
+"QT_PLUGIN_PATH"="{build}"
 
 [HKEY_CURRENT_USER\Control Panel\Desktop]
 "LogPixels"=dword:{dpi:08x}
@@ -57,14 +64,14 @@ class Wine(X11):
         # A new prefix takes 15 s here with both cores busy.
         wait.until(f"Wine prefix {self.prefix} made", lambda: boot.poll() is not None, 4 * wait.LIMIT)
         assert boot.returncode == 0, f"wineboot --init: exit status {boot.returncode} (wine.log in {self.work})"
+        # The build's DLLs, for its programs copied elsewhere (as its Qt
+        # plugins, REGISTRY).
+        self.settings["WINEPATH"] = self.windows_path(BUILD)
         settings = os.path.join(self.work, "settings.reg")
         with open(settings, "w") as reg:
-            reg.write(REGISTRY.format(dpi=dpi))
+            # A .reg file's strings escape their backslashes.
+            reg.write(REGISTRY.format(dpi=dpi, build=self.settings["WINEPATH"].replace("\\", "\\\\")))
         self.wine("reg", "import", self.windows_path(settings))
-        # The build's folder holds the DLLs and Qt's plugins, for its
-        # programs copied elsewhere (test programs under the shipped name);
-        # its own programs find them beside themselves anyway.
-        self.settings["WINEPATH"] = self.settings["QT_PLUGIN_PATH"] = self.windows_path(BUILD)
         # The harness's own runs of Windows programs (the reference decode)
         # use this prefix too, while the server lasts.
         self.outer = {name: os.environ.get(name) for name in self.settings}
