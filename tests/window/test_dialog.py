@@ -107,8 +107,11 @@ def test_click_on_the_inactive_window_activates_it_and_clicks(server, without_pi
     # Owned by Form1: the click had activated Form1 before it clicked (with
     # no window active, the dialog would belong to the program as a whole).
     assert owner(server, dialog) == form.handle
-    state = server.x("xprop", "-id", str(dialog.handle), "_NET_WM_STATE")
-    assert "_NET_WM_STATE_MODAL" in state, f"the window manager is not told that the dialog is modal: {state}"
+    # Qt's X11 platform tells the window manager. Windows has no such hint:
+    # there the owner is disabled, as the first check shows under Wine.
+    if server.name == "x11":
+        state = server.x("xprop", "-id", str(dialog.handle), "_NET_WM_STATE")
+        assert "_NET_WM_STATE_MODAL" in state, f"the window manager is not told that the dialog is modal: {state}"
     program.key("Return")
     dialog.wait_gone()
     form.wait_focused()

@@ -3,8 +3,9 @@ dialog is captioned with the title made from the name (up to the first full
 stop, lower case after the first character; on Windows the name ends in
 .exe, as a program's must there), and closing the window ends it with status
 0. A name that leaves no title (a leading full stop) leaves the
-dialog's caption empty, and Qt then names the window after the file (in
-_NET_WM_NAME, which the window manager shows)."""
+dialog's caption empty: Qt's X11 platform then names the window after the
+file (in _NET_WM_NAME, which the window manager shows), and Windows shows
+the caption as it is, empty."""
 
 import shutil
 
@@ -15,8 +16,11 @@ from harness import program as programs, wait
 SERVERS = ("x11", "wine")
 
 
-@pytest.mark.parametrize("name, caption", [("Picture Demo", "Picture demo"), ("2024.bin", "2024"), ("-x", "-x"),
-                                           (".picturedemo", ".picturedemo")])
+@pytest.mark.parametrize("name, caption", [
+    ("Picture Demo", "Picture demo"), ("2024.bin", "2024"), ("-x", "-x"),
+    pytest.param(".picturedemo", ".picturedemo", marks=pytest.mark.servers("x11")),
+    pytest.param(".picturedemo", "", marks=pytest.mark.servers("wine")),
+])
 def test_dialog_captioned_from_the_file_name(server, launch, tmp_path, name, caption):
     folder = tmp_path / "renamed"
     folder.mkdir()

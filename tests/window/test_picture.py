@@ -74,7 +74,12 @@ def test_each_press_decodes_once_at_its_paint(server, launch, tmp_path):
 def cover_and_restore(server, window, picture, other):
     """Covered by another window and uncovered, minimised and restored: the
     picture shows again each time."""
-    server.x("xdotool", "windowmove", "--sync", str(other.handle), "80", "140")
+    # Its corner inside the picture area, wherever the window manager put
+    # the window.
+    client = server.info(window)
+    server.x("xdotool", "windowmove", "--sync", str(other.handle),
+             str(int(client["Absolute upper-left X"]) + picture.area.x + 48),
+             str(int(client["Absolute upper-left Y"]) + picture.area.y + 52))
     server.activate(other)
     # While covered, the screen shows the other window over the picture.
     assert not picture.matches(window, "covered"), "the other window does not cover the picture"

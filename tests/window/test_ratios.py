@@ -17,12 +17,13 @@ from harness.pictures import LAYOUT
 SERVERS = ("x11", "wine")
 
 
-WINE = pytest.mark.servers("wine")
+X11, WINE = pytest.mark.servers("x11"), pytest.mark.servers("wine")
 
 
 @pytest.mark.parametrize("dpi, factor, client", [
-    pytest.param(96, "2", (1028, 696), id="scale2"),
-    pytest.param(96, "1.5", (771, 522), id="scale1.5"),
+    # Not under Wine, which passes no QT_* variable on to a Windows program.
+    pytest.param(96, "2", (1028, 696), id="scale2", marks=X11),
+    pytest.param(96, "1.5", (771, 522), id="scale1.5", marks=X11),
     pytest.param(192, None, None, id="dpi192"),
     pytest.param(120, None, None, id="dpi120", marks=WINE),
     pytest.param(144, None, None, id="dpi144", marks=WINE),

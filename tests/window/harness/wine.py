@@ -13,6 +13,7 @@ window is closed by another client (xdotool windowclose). The screen's
 resolution is Wine's own, LogPixels in the registry, not the X server's."""
 
 import os
+import shutil
 import subprocess
 
 from . import wait
@@ -33,6 +34,12 @@ DLL_OVERRIDES = "mscoree,mshtml=;winemenubuilder.exe=d"
 #   themselves when asked (WM_TAKE_FOCUS): under icewm that never reaches
 #   the window (no FocusIn, and _NET_ACTIVE_WINDOW stays 0), so no key would
 #   either.
+# Tahoma, the window's font, as every Windows has it: Wine's own, metric for
+# metric (fonts-wine), which Wine here does not find by itself. Without it
+# Wine gives the window another font, and the window scales its layout by
+# that font's height.
+WINE_FONTS = "/usr/share/wine/fonts"
+FONTS = ("tahoma.ttf", "tahomabd.ttf")
 REGISTRY = r"""REGEDIT4
 
 [HKEY_CURRENT_USER\Environment]
@@ -64,6 +71,9 @@ class Wine(X11):
         # A new prefix takes 15 s here with both cores busy.
         wait.until(f"Wine prefix {self.prefix} made", lambda: boot.poll() is not None, 4 * wait.LIMIT)
         assert boot.returncode == 0, f"wineboot --init: exit status {boot.returncode} (wine.log in {self.work})"
+        for font in FONTS:
+            assert os.path.exists(os.path.join(WINE_FONTS, font)), f"no {font} in {WINE_FONTS}: install fonts-wine"
+            shutil.copy(os.path.join(WINE_FONTS, font), os.path.join(self.prefix, "drive_c", "windows", "Fonts"))
         # The build's DLLs, for its programs copied elsewhere (as its Qt
         # plugins, REGISTRY).
         self.settings["WINEPATH"] = self.windows_path(BUILD)
