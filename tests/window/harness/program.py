@@ -62,7 +62,7 @@ def test_program(name, folder):
 
 def jpeg_call_counter(executable, folder):
     """A copy of the Windows program EXECUTABLE in FOLDER, beside the
-    counting libjpeg DLL (JpegCallCounterDll.cpp) and the real one it
+    counting libjpeg DLL (JpegCallCounter.cpp) and the real one it
     forwards to: a program loads its DLLs from its own folder first, and
     Windows has no preloading."""
     os.makedirs(folder)
