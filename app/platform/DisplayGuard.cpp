@@ -16,6 +16,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <csignal>
 #include <cstring>
 #include <mutex>
 #include <unistd.h>
@@ -180,6 +181,10 @@ DisplayGuard::DisplayGuard(const PlatformChoice& choice, const QtEnvironment& en
     watch->environment = choice.environment;
     watch->plugins = PlatformPlugins(choice.platforms);
     watch->previous = qInstallMessageHandler(onMessage);
+    struct sigaction ignored {};
+    ignored.sa_handler = SIG_IGN;
+    sigemptyset(&ignored.sa_mask);
+    sigaction(SIGPIPE, &ignored, nullptr);
     // Installing a filter runs it at once, before installFilter returns the
     // one it replaces: that one is asked for first (installing none puts
     // Qt's default in place meanwhile).

@@ -29,7 +29,12 @@
 //   Qt's messages are held until that exposure, so that such a start still
 //   says one line.
 // - The connection breaks later: a display lost (Qt would end some of
-//   those with status 255).
+//   those with status 255). A write that finds the connection broken first
+//   raises SIGPIPE, which would kill the program before Qt reads the break
+//   (seen once under X11: Xvfb ended while the error dialog was up, the
+//   sanitized build killed by signal 13); the guard ignores SIGPIPE, so that
+//   the write fails and the break is read as any other. The program writes
+//   to no other pipe or socket whose end could go.
 //
 // Qt tells of a failed connection only by a warning before it ends the
 // process; the guard asks the connection itself then (DisplayConnection),

@@ -148,6 +148,17 @@ def test_screen_depths(server, launch, own_server, depth):
     assert program.exit_status() == 0
 
 
+def test_a_broken_pipe_ends_nothing(server, launch):
+    # The signal that a write to a display whose server has just gone
+    # raises: the program must live on to read the break and say so
+    # (test_display_going_away), not be killed by it.
+    program = launch()
+    window = program.window()
+    program.signal(signal.SIGPIPE)
+    window.close()
+    assert program.exit_status() == 0
+
+
 @pytest.mark.parametrize("state", ["idle", "dialog"])
 @pytest.mark.parametrize("how", [signal.SIGKILL, signal.SIGTERM], ids=["KILL", "TERM"])
 def test_display_going_away(server, launch, own_server, test_program, how, state):
