@@ -31,25 +31,20 @@ there.
 
 import hashlib
 import itertools
-import json
 import os
 import re
-import socket
-import struct
 import subprocess
 import sys
 import threading
 import time
 
+from protocol_log import TOPLEVEL, XDG_SURFACE, as_before_1_23
 from started_program import parse, started
+from sway_ipc import RUN_COMMAND, Ipc, content_origin, output_pixels
 
 USAGE = ("wayland_press_wait.py --compositor sway|mutter [--settle MS] --client W,H --button X,Y,W,H "
          "--probe X,Y,W,H [--seat FIFO,REPLIES] -- PROGRAM [ARGUMENT...]")
 
-QUEUE = re.compile(r"^(\[[^]]*\]) +\{[^}]*\} +")
-OBJECT = re.compile(r"([a-z][a-z0-9_]*)#(\d+)")
-XDG_SURFACE = re.compile(r"-> xdg_wm_base@\d+\.get_xdg_surface\(new id xdg_surface@(\d+), wl_surface@(\d+)\)")
-TOPLEVEL = re.compile(r"-> xdg_surface@(\d+)\.get_toplevel\(")
 GEOMETRY = re.compile(r"-> xdg_surface@(\d+)\.set_window_geometry\((-?\d+), (-?\d+), (\d+), (\d+)\)")
 DAMAGE = re.compile(r"-> wl_surface@(\d+)\.damage(?:_buffer)?\((-?\d+), (-?\d+), (-?\d+), (-?\d+)\)")
 ATTACH = re.compile(r"-> wl_surface@(\d+)\.attach\(wl_buffer@")
@@ -92,7 +87,7 @@ class Window:
         self.seen_at = None
 
     def line(self, text, now):
-        text = OBJECT.sub(r"\1@\2", QUEUE.sub(r"\1 ", text))
+        text = as_before_1_23(text)
         with self.lock:
             if m := XDG_SURFACE.search(text):
                 self.xdg_surfaces[m[1]] = m[2]
@@ -144,54 +139,10 @@ class Window:
         return x + left, y + height - client[1] - left
 
 
-class SwayIpc:
-    MAGIC = b"i3-ipc"
-    RUN_COMMAND = 0
-
-    def __init__(self, path):
-        self.sock = socket.socket(socket.AF_UNIX)
-        self.sock.connect(path)
-
-    def command(self, text):
-        payload = text.encode()
-        self.sock.sendall(self.MAGIC + struct.pack("=II", len(payload), self.RUN_COMMAND) + payload)
-
-    def reply(self):
-        header = b""
-        while len(header) < len(self.MAGIC) + 8:
-            header += self.sock.recv(len(self.MAGIC) + 8 - len(header))
-        length, _ = struct.unpack("=II", header[len(self.MAGIC):])
-        body = b""
-        while len(body) < length:
-            body += self.sock.recv(length - len(body))
-        return json.loads(body)
-
-    def run(self, text):
-        self.command(text)
-        results = self.reply()
-        if not all(result.get("success") for result in results):
-            sys.exit(f"wayland_press_wait: sway refused {text!r}: {results}")
-
-
-def sway_content_origin(pid):
-    """Where sway shows the window's content, once it has placed it."""
-    deadline = time.monotonic() + 10
-    while time.monotonic() < deadline:
-        tree = json.loads(subprocess.run(["swaymsg", "-t", "get_tree", "-r"], capture_output=True, check=True).stdout)
-        nodes = [tree]
-        while nodes:
-            node = nodes.pop()
-            if node.get("pid") == pid and node["window_rect"]["width"]:
-                return node["rect"]["x"] + node["window_rect"]["x"], node["rect"]["y"] + node["window_rect"]["y"]
-            nodes += node.get("nodes", []) + node.get("floating_nodes", [])
-        time.sleep(0.01)
-    sys.exit("wayland_press_wait: the window is not in sway's tree")
-
-
 class Sway:
     def __init__(self, window, child, options):
         self.window, self.child, self.options = window, child, options
-        self.ipc = SwayIpc(os.environ["SWAYSOCK"])
+        self.ipc = Ipc(os.environ["SWAYSOCK"])
         self.origin = None
 
     def point_at(self, x, y):
@@ -199,7 +150,7 @@ class Sway:
         places; sway may centre a new window only after it has said where it
         is, and where the pointer lands says so."""
         for _ in range(5):
-            self.origin = sway_content_origin(self.child.pid)
+            self.origin = content_origin(self.child.pid)
             self.ipc.run(f"seat - cursor set {self.origin[0] + x} {self.origin[1] + y}")
             with self.window.lock:
                 if self.window.lock.wait_for(lambda: self.window.pointer == (x, y), 1):
@@ -209,21 +160,18 @@ class Sway:
     def pointer_stayed(self, at):
         return self.window.pointer == at
 
+    CLICK = "seat - cursor press button1; seat - cursor release button1"
+
     def click(self):
-        self.ipc.command("seat - cursor press button1; seat - cursor release button1")
+        self.ipc.send(RUN_COMMAND, self.CLICK.encode())
 
     def after_click(self):
-        self.ipc.reply()
+        self.ipc.ran(self.CLICK)
 
     def probe_digest(self):
         x, y, w, h = self.options["probe"]
-        shot = subprocess.run(["grim", "-t", "ppm", "-g", f"{self.origin[0] + x},{self.origin[1] + y} {w}x{h}", "-"],
-                              capture_output=True, check=True).stdout
-        header_end, newlines = 0, 0
-        while newlines < 3:
-            newlines += shot[header_end] == ord("\n")
-            header_end += 1
-        return hashlib.blake2b(shot[header_end:], digest_size=8).hexdigest()
+        pixels = output_pixels(self.origin[0] + x, self.origin[1] + y, w, h)
+        return hashlib.blake2b(pixels, digest_size=8).hexdigest()
 
 
 class Mutter:
