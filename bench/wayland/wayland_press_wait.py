@@ -197,7 +197,8 @@ class Mutter:
         while time.monotonic() < deadline:
             with open(self.replies) as replies:
                 for line in replies:
-                    if line.startswith(number + " "):
+                    # A line still being written is read again when whole.
+                    if line.startswith(number + " ") and line.endswith("\n"):
                         if line.strip() != f"{number} ok":
                             sys.exit(f"wayland_press_wait: mutter's seat: {line.strip()}")
                         return
