@@ -11,7 +11,8 @@ start-bare.txt and press.txt (map_wait's lines), start-wayland-program.txt
 and start-wayland-bare.txt (wayland_map_wait.py's), start-mutter-program.txt
 and start-mutter-bare.txt (mutter_map_wait.py's), pixels-program.txt,
 pixels-floor.txt and pixels-decode.txt (press_wait's lines) and
-pixels-load.txt (the load average before and after those). Every figure
+pixels-load.txt (the load average before and after those), and the same
+four with sway- and mutter- after "pixels-" (wayland_press_wait.py's). Every figure
 printed is computed from those files; nothing is filled in by hand.
 """
 
@@ -52,6 +53,9 @@ PEAK_SLACK_BYTES = 80 * MIB
 # Press to pixels against a plain Qt window showing a ready QPixmap plus
 # libjpeg-turbo's own decode of the picture.
 PRESS_TO_PIXELS_LIMIT = 1.10
+# And against the same window decoding the picture with libjpeg-turbo at the
+# click, which is the same work as the press: at or ahead of it.
+PRESS_TO_DECODING_WINDOW_LIMIT = 1.00
 
 SECONDS_PER_UNIT = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
 
@@ -116,16 +120,33 @@ def cpu_name():
     return platform.processor() or "unknown"
 
 
+# Where presses are timed: the files' infix, the row's words, and what the
+# time runs until.
+PRESS_SERVERS = (
+    ("", "Xvfb, XTEST click", "the probe read back changed"),
+    ("sway-", "Wayland, headless sway, seat click", "the buffer with the probe committed"),
+    ("mutter-", "Wayland, headless mutter, remote-desktop click", "the buffer with the probe committed"),
+)
+
+
 def press_to_pixels(d, decode, row, verdicts):
-    """The rows of a click on the real window, timed until the picture's
-    pixels change on the screen, beside the floor: a plain Qt window showing a
-    ready QPixmap, plus libjpeg-turbo decoding the same bytes in the same
-    pieces with the same settings. Returns the lines to print under the
+    """The rows of a click on the real window under each display server,
+    timed until the picture's pixels reach it, beside the floor: a plain Qt
+    window showing a ready QPixmap, plus libjpeg-turbo decoding the same
+    bytes in the same pieces with the same settings; and beside the same
+    window decoding at the click. Returns the lines to print under the
     table."""
-    program = map_wait_lines(d / "pixels-program.txt")
-    floor = map_wait_lines(d / "pixels-floor.txt")
-    plain_decode = map_wait_lines(d / "pixels-decode.txt")
-    loads = [line.split() for line in (d / "pixels-load.txt").read_text().splitlines() if line.strip()]
+    notes = []
+    for infix, where, until in PRESS_SERVERS:
+        notes += press_to_pixels_on(d, decode, row, verdicts, infix, where, until)
+    return notes
+
+
+def press_to_pixels_on(d, decode, row, verdicts, infix, where, until):
+    program = map_wait_lines(d / f"pixels-{infix}program.txt")
+    floor = map_wait_lines(d / f"pixels-{infix}floor.txt")
+    plain_decode = map_wait_lines(d / f"pixels-{infix}decode.txt")
+    loads = [line.split() for line in (d / f"pixels-{infix}load.txt").read_text().splitlines() if line.strip()]
 
     def times(lines):
         return [float(x["press_ms"]) / 1e3 for x in lines if x.get("press_ms", "none") != "none"]
@@ -133,18 +154,21 @@ def press_to_pixels(d, decode, row, verdicts):
     def problems(lines):
         unseen = sum(1 for x in lines if x.get("press_ms", "none") == "none")
         unstable = sum(1 for x in lines if x.get("stable") == "no")
-        return [text for count, text in ((unseen, f"{unseen} presses never changed the picture"),
-                                         (unstable, f"{unstable} first changes were not the final picture")) if count]
+        unchanged = sum(1 for x in lines if x.get("changed") == "no")
+        return [text for count, text in ((unseen, f"{unseen} presses never showed the picture"),
+                                         (unstable, f"{unstable} first changes were not the final picture"),
+                                         (unchanged, f"{unchanged} probes were as before the press")) if count]
 
     t_program, t_floor, t_decode = times(program), times(floor), times(plain_decode)
     if not (t_program and t_floor and t_decode):
-        row("press to pixels (Xvfb, XTEST click)", "not measured", "—", "—", "—", "")
+        row(f"press to pixels ({where})", "not measured", "—", "—", "—", "")
         verdicts.append(False)
         return []
-    # The floor drew the same pixels, or it is no floor.
+    # The floor drew the same pixels, or it is no floor. Under mutter there
+    # is no screenshot to compare: the window checks compare them there.
     digests = {x.get("probe") for x in program + floor + plain_decode if x.get("probe")}
     found = problems(program) + problems(floor) + problems(plain_decode)
-    if len(digests) != 1:
+    if len(digests) > 1:
         found.append("the programs drew different pixels")
 
     decode_alone = decode["decode24/embedded/libjpeg-pieces"]["cpu"]
@@ -154,27 +178,32 @@ def press_to_pixels(d, decode, row, verdicts):
     r = median_program / floor_total
     ok = r <= PRESS_TO_PIXELS_LIMIT and not found
     verdicts.append(ok)
-    row(f"press to pixels, shipped picture (Xvfb, XTEST click, median of {len(t_program)} fresh starts)",
+    row(f"press to pixels, shipped picture ({where}, median of {len(t_program)} fresh starts)",
         time_text(median_program) + "".join(f" ({p})" for p in found),
         f"{time_text(floor_total)} = {time_text(median_floor)} plain Qt window showing a ready QPixmap "
         f"+ {time_text(decode_alone)} libjpeg-turbo decode", f"{r:.2f}", f"≤ {PRESS_TO_PIXELS_LIMIT:.2f}", mark(ok))
     median_decode = statistics.median(t_decode)
-    row(f"press to pixels, shipped picture (Xvfb, XTEST click, median of {len(t_decode)} fresh starts)",
+    r = median_program / median_decode
+    ok = r <= PRESS_TO_DECODING_WINDOW_LIMIT and not found
+    verdicts.append(ok)
+    row(f"press to pixels, shipped picture ({where}, median of {len(t_decode)} fresh starts)",
         time_text(median_program), f"{time_text(median_decode)} plain Qt window decoding with libjpeg-turbo at the click",
-        f"{median_program / median_decode:.2f}", "—", "")
+        f"{r:.2f}", f"≤ {PRESS_TO_DECODING_WINDOW_LIMIT:.2f}", mark(ok))
 
     def spread(values):
         return f"{min(values) * 1e3:.2f}–{max(values) * 1e3:.2f} ms"
 
-    # Each read of the probe is a round trip to the server, so the polls are
-    # as far apart as the server is busy; what a figure can be off by.
-    intervals = [float(x["press_ms"]) / int(x["polls"]) for x in program + floor + plain_decode
-                 if x.get("press_ms", "none") != "none" and int(x.get("polls", 0)) > 0]
     load_text = " and ".join(", ".join(fields) for fields in loads)
-    return [f"Press to pixels: one click per fresh start on an active window; the probe read every "
-            f"{statistics.median(intervals):.2f} ms (median) until it changed; ranged {spread(t_program)} for "
-            f"PictureDemo, {spread(t_floor)} for the window with a ready QPixmap and {spread(t_decode)} for the one "
-            f"decoding at the click; load average before and after: {load_text}."]
+    text = f"Press to pixels ({where}): one click per fresh start on an active window, timed until {until}; "
+    if not infix:
+        # Each read of the probe is a round trip to the server, so the polls
+        # are as far apart as the server is busy; what a figure can be off by.
+        intervals = [float(x["press_ms"]) / int(x["polls"]) for x in program + floor + plain_decode
+                     if x.get("press_ms", "none") != "none" and int(x.get("polls", 0)) > 0]
+        text += f"the probe read every {statistics.median(intervals):.2f} ms (median); "
+    return [text + f"ranged {spread(t_program)} for PictureDemo, {spread(t_floor)} for the window with a ready "
+            f"QPixmap and {spread(t_decode)} for the one decoding at the click; load average before and after: "
+            f"{load_text}."]
 
 
 def main(results_dir):
@@ -246,6 +275,16 @@ def main(results_dir):
     verdicts.append(ok)
     row("time per MP, 1 → 64 MP (largest departure from 1 MP)", f"{s:+.1%}", f"{spread(floor_per_mp):+.1%}", "—",
         f"within ±{PER_MEGAPIXEL_SPREAD:.0%}", mark(ok))
+
+    # The copy in the screen's format made at a picture's first draw: the
+    # first draw of a fresh copy less a later draw of a kept one, per pixel.
+    for label, what in (("embedded", "shipped 159 × 228"), ("1MP", "the 433 × 265 shown of 1MP")):
+        first = decode[f"screen-copy/{label}/first-draw"]
+        later = decode[f"screen-copy/{label}/later-draw"]
+        pixels = first["counters"]["pixels_converted"]
+        row(f"conversion of the bitmap to the screen's format at the first draw, {what}",
+            f"{(first['cpu'] - later['cpu']) / pixels * 1e9:.2f} ns per pixel ({time_text(first['cpu'])} first draw, "
+            f"{time_text(later['cpu'])} later, {pixels:,.0f} pixels)", "—", "—", "—", "")
 
     # Repainting, at a device pixel ratio of 1 and of 2.
     def wall_and_cpu(b):

@@ -11,9 +11,13 @@
 #include "resources/TResourceStream.h"
 #include "testkit/ReferenceDecoder.h"
 #include "testkit/ShippedPicture.h"
+#include "ui/graphics/ScreenCopy.h"
 #include "ui/graphics/TJPEGImage.h"
 
 #include <benchmark/benchmark.h>
+
+#include <QImage>
+#include <QPainter>
 
 #include <cstdint>
 #include <cstdio>
@@ -22,6 +26,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -176,6 +181,34 @@ void plainIntoPlacedRows(benchmark::State& state, Picture picture, std::size_t o
     state.counters["bitmap_bytes_per_line"] = static_cast<double>(stride);
 }
 
+// The decoded bitmap's copy in the screen's format, made at a picture's
+// first draw, onto a device of the screen's 32-bit format as large as the
+// part shown: a fresh ScreenCopy per iteration makes it each time, a kept one
+// only draws it. Their difference is the conversion, which the report gives
+// per pixel converted.
+void screenCopyDraw(benchmark::State& state, const ResourceSet* set, Picture picture, QSize device, bool fresh)
+{
+    TResourceStream stream(*set, QString::fromStdString(picture.label), ResourceType::RCData);
+    TJPEGImage image;
+    image.LoadFromStream(stream);
+    const TBitmap& bitmap = image.Bitmap();
+    QImage screen(device, QImage::Format_RGB32);
+    QPainter painter(&screen);
+    ScreenCopy kept(bitmap, QSize(bitmap.Width(), bitmap.Height()));
+    kept.Draw(painter, QPoint(0, 0));
+    for (auto _ : state) {
+        if (fresh) {
+            ScreenCopy copy(bitmap, QSize(bitmap.Width(), bitmap.Height()));
+            copy.Draw(painter, QPoint(0, 0));
+        } else {
+            kept.Draw(painter, QPoint(0, 0));
+        }
+        benchmark::ClobberMemory();
+    }
+    const QSize shown = kept.Part().size();
+    state.counters["pixels_converted"] = static_cast<double>(shown.width()) * shown.height();
+}
+
 bool samePixels(const reference::Decoded& a, const reference::Decoded& b)
 {
     if (a.width != b.width || a.height != b.height || a.components != b.components || a.palette != b.palette)
@@ -266,6 +299,13 @@ int main(int argc, char** argv)
     for (const auto& [label, picture] : { std::pair { std::string("embedded"), embedded }, std::pair { large.front().label, large.front() } }) {
         add("placement/" + label + "/libjpeg-at-0", plainIntoPlacedRows, picture, std::size_t { 0 });
         add("placement/" + label + "/libjpeg-at-16", plainIntoPlacedRows, picture, std::size_t { 16 });
+    }
+    // The shipped picture whole, and the part of a larger one that the
+    // window's picture area (433 × 265) can show.
+    for (const auto& [label, set, picture, device] : { std::tuple { std::string("embedded"), &shipped, embedded, QSize(shippedWidth, shippedHeight) },
+             std::tuple { large.front().label, &generatedSet, large.front(), QSize(433, 265) } }) {
+        add("screen-copy/" + label + "/first-draw", screenCopyDraw, set, picture, device, true);
+        add("screen-copy/" + label + "/later-draw", screenCopyDraw, set, picture, device, false);
     }
     for (const Picture& picture : large) {
         add("decode24/" + picture.label + "/program", programDecode, &generatedSet, picture, 24);

@@ -24,23 +24,11 @@ import sys
 import threading
 import time
 
+from protocol_log import TOPLEVEL, XDG_SURFACE, as_before_1_23
 from started_program import parse, report, started
 
-TOPLEVEL = re.compile(r"-> xdg_surface@(\d+)\.get_toplevel\(")
-XDG_SURFACE = re.compile(r"-> xdg_wm_base@\d+\.get_xdg_surface\(new id xdg_surface@(\d+), wl_surface@(\d+)\)")
 REQUEST = re.compile(r"-> wl_surface@(\d+)\.(frame|attach|commit)\((?:new id wl_callback@(\d+))?")
 DONE = re.compile(r"^\[[ 0-9.:]*\] wl_callback@(\d+)\.done\(")
-QUEUE = re.compile(r"^(\[[ 0-9.:]+\]) \{[^}]*\} ")
-OBJECT = re.compile(r"([a-z][a-z0-9_]*)#(\d+)")
-
-
-def as_before_1_23(text):
-    """A line of the log as libwayland up to 1.22 (Debian 12) writes it: 1.23
-    (Debian 13) names the event queue after the time stamp and writes an
-    object as interface#id, not interface@id; 1.26 (testing) stamps the time
-    of day, "[19:35:34.270582]", where earlier releases count milliseconds."""
-    return OBJECT.sub(r"\1@\2", QUEUE.sub(r"\1 ", text))
-
 
 USAGE = "mutter_map_wait.py [--settle MS] -- PROGRAM [ARGUMENT...]"
 

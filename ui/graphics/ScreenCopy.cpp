@@ -7,6 +7,9 @@
 #include <QPainter>
 #include <QtMath>
 
+#include <cstdint>
+#include <cstring>
+
 namespace {
 
 // The painter's device in its own pixels. A widget measures itself in
@@ -23,6 +26,45 @@ QRect deviceInPixels(const QPaintDevice& device)
 QPoint inDevicePixels(const QPainter& painter, QPoint at)
 {
     return painter.combinedTransform().map(QPointF(at)).toPoint();
+}
+
+// Blue, green, red bytes into 0xffRRGGBB words. Qt's own conversion from
+// 24-bit rows goes through its general pixel pipeline, several times slower
+// than this plain shuffle, and the copy is made on a press's way to the
+// screen.
+void convertBgrRows(const QImage& bgr, const QRect& part, QImage& screen)
+{
+    const int width = part.width();
+    for (int y = 0; y < part.height(); ++y) {
+        const std::uint8_t* from = bgr.constScanLine(part.top() + y) + std::ptrdiff_t { part.left() } * 3;
+        auto* to = reinterpret_cast<QRgb*>(screen.scanLine(y));
+        int x = 0;
+        // Four pixels from three little-endian words at a time, then the rest
+        // one by one.
+        if constexpr (Q_BYTE_ORDER == Q_LITTLE_ENDIAN) {
+            for (; x + 4 <= width; x += 4, from += 12) {
+                std::uint32_t w[3];
+                std::memcpy(w, from, sizeof w);
+                to[x] = 0xFF000000u | w[0];
+                to[x + 1] = 0xFF000000u | w[0] >> 24 | w[1] << 8;
+                to[x + 2] = 0xFF000000u | w[1] >> 16 | w[2] << 16;
+                to[x + 3] = 0xFF000000u | w[2] >> 8;
+            }
+        }
+        for (; x < width; ++x, from += 3)
+            to[x] = 0xFF000000u | QRgb { from[2] } << 16 | QRgb { from[1] } << 8 | from[0];
+    }
+}
+
+// The part in the screen's 32-bit format; null when its memory cannot be had.
+QImage screenFormatCopy(const QImage& image, const QRect& part)
+{
+    if (image.format() != QImage::Format_BGR888)
+        return (part == image.rect() ? image : image.copy(part)).convertToFormat(QImage::Format_RGB32);
+    QImage screen(part.size(), QImage::Format_RGB32);
+    if (!screen.isNull())
+        convertBgrRows(image, part, screen);
+    return screen;
 }
 
 } // namespace
@@ -52,7 +94,7 @@ void ScreenCopy::copyPart(const QRect& part)
     m_image = QImage();
     m_part = QRect();
     const QImage& image = m_bitmap.Image();
-    QImage copy = (part == image.rect() ? image : image.copy(part)).convertToFormat(QImage::Format_RGB32);
+    QImage copy = screenFormatCopy(image, part);
     if (copy.isNull()) {
         // Said once: later repaints draw nothing rather than try again.
         m_failed = true;

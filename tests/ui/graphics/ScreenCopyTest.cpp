@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <tuple>
@@ -117,6 +118,42 @@ INSTANTIATE_TEST_SUITE_P(, ScreenCopyConversion,
         ChangeCase { "LessShown", { 0, 0 }, { 3, 2 }, false },
         // Moved up and left: its right part comes into view.
         ChangeCase { "MoreShown", { 0, 0 }, { -6, -1 }, true }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct ChannelCase {
+    const char* name;
+    int width; // of the bitmap, its rows padded to whole words
+    QPoint at; // where it is drawn, in device pixels; left of the device cuts off its left part
+};
+
+class ScreenCopyChannels : public testing::TestWithParam<ChannelCase> { };
+
+// Every byte value in every channel, each pixel's three channels different,
+// in rows whose pixels are not a multiple of four and parts that start
+// anywhere in a row: each reaches the screen as Qt itself reads the bitmap.
+TEST_P(ScreenCopyChannels, EveryValueInPlace)
+{
+    const ChannelCase& c = GetParam();
+    TBitmap bitmap;
+    bitmap.SetSize(c.width, 3, TPixelFormat::pf24Bit);
+    for (int y = 0; y < 3; ++y) {
+        std::uint8_t* row = bitmap.ScanLine(y);
+        for (int x = 0; x < c.width; ++x) {
+            const int value = (x + 85 * y) % 256;
+            row[3 * x] = static_cast<std::uint8_t>(value); // blue
+            row[3 * x + 1] = static_cast<std::uint8_t>(255 - value); // green
+            row[3 * x + 2] = static_cast<std::uint8_t>(value * 7 + 3); // red
+        }
+    }
+    ScreenCopy copy(bitmap, QSize(c.width, 3));
+    const QImage drawn = drawnOnto(copy, QSize(c.width + 2, 4), 1.0, c.at);
+    EXPECT_EQ(FirstDifferenceOnDevice(drawn, bitmap.Image(), c.at), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(, ScreenCopyChannels,
+    testing::Values(ChannelCase { "WholeRows", 256, { 0, 0 } }, ChannelCase { "OddWidth", 259, { 1, 1 } },
+        ChannelCase { "FewerThanFour", 3, { 0, 0 } }, ChannelCase { "PartFromOddPixel", 263, { -5, 0 } },
+        ChannelCase { "PartFromSecondPixel", 262, { -1, -1 } }),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Nothing of the bitmap falls on the device: nothing to convert or draw.
