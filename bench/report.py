@@ -276,15 +276,21 @@ def main(results_dir):
     row("time per MP, 1 → 64 MP (largest departure from 1 MP)", f"{s:+.1%}", f"{spread(floor_per_mp):+.1%}", "—",
         f"within ±{PER_MEGAPIXEL_SPREAD:.0%}", mark(ok))
 
-    # The copy in the screen's format made at a picture's first draw: the
-    # first draw of a fresh copy less a later draw of a kept one, per pixel.
+    # The bitmap converted to the screen's format: on the way at a picture's
+    # first draw (a fresh copy's first draw less a kept copy's later draw),
+    # and into the copy kept at the second (the first two draws less the
+    # first and a later one), per pixel.
     for label, what in (("embedded", "shipped 159 × 228"), ("1MP", "the 433 × 265 shown of 1MP")):
         first = decode[f"screen-copy/{label}/first-draw"]
+        two = decode[f"screen-copy/{label}/first-two-draws"]
         later = decode[f"screen-copy/{label}/later-draw"]
         pixels = first["counters"]["pixels_converted"]
-        row(f"conversion of the bitmap to the screen's format at the first draw, {what}",
+        row(f"conversion of the bitmap to the screen's format on the way, at the first draw, {what}",
             f"{(first['cpu'] - later['cpu']) / pixels * 1e9:.2f} ns per pixel ({time_text(first['cpu'])} first draw, "
             f"{time_text(later['cpu'])} later, {pixels:,.0f} pixels)", "—", "—", "—", "")
+        copy = two["cpu"] - first["cpu"] - later["cpu"]
+        row(f"conversion into the copy kept at the second draw, {what}",
+            f"{copy / pixels * 1e9:.2f} ns per pixel ({time_text(copy)})", "—", "—", "—", "")
 
     # Repainting, at a device pixel ratio of 1 and of 2.
     def wall_and_cpu(b):

@@ -181,12 +181,13 @@ void plainIntoPlacedRows(benchmark::State& state, Picture picture, std::size_t o
     state.counters["bitmap_bytes_per_line"] = static_cast<double>(stride);
 }
 
-// The decoded bitmap's copy in the screen's format, made at a picture's
-// first draw, onto a device of the screen's 32-bit format as large as the
-// part shown: a fresh ScreenCopy per iteration makes it each time, a kept one
-// only draws it. Their difference is the conversion, which the report gives
-// per pixel converted.
-void screenCopyDraw(benchmark::State& state, const ResourceSet* set, Picture picture, QSize device, bool fresh)
+// The decoded bitmap drawn onto a device of the screen's 32-bit format as
+// large as the part shown. A first draw converts it on the way; the second
+// keeps a copy in the screen's format; later ones draw that copy. A fresh
+// ScreenCopy per iteration, drawn once or twice, times the first draw or the
+// first two; a kept one only draws its copy. The report takes their
+// differences per pixel converted.
+void screenCopyDraw(benchmark::State& state, const ResourceSet* set, Picture picture, QSize device, int freshDraws)
 {
     TResourceStream stream(*set, QString::fromStdString(picture.label), ResourceType::RCData);
     TJPEGImage image;
@@ -194,12 +195,14 @@ void screenCopyDraw(benchmark::State& state, const ResourceSet* set, Picture pic
     const TBitmap& bitmap = image.Bitmap();
     QImage screen(device, QImage::Format_RGB32);
     QPainter painter(&screen);
-    ScreenCopy kept(bitmap, QSize(bitmap.Width(), bitmap.Height()));
+    ScreenCopy kept(bitmap);
+    kept.Draw(painter, QPoint(0, 0));
     kept.Draw(painter, QPoint(0, 0));
     for (auto _ : state) {
-        if (fresh) {
-            ScreenCopy copy(bitmap, QSize(bitmap.Width(), bitmap.Height()));
-            copy.Draw(painter, QPoint(0, 0));
+        if (freshDraws > 0) {
+            ScreenCopy copy(bitmap);
+            for (int draw = 0; draw < freshDraws; ++draw)
+                copy.Draw(painter, QPoint(0, 0));
         } else {
             kept.Draw(painter, QPoint(0, 0));
         }
@@ -304,8 +307,9 @@ int main(int argc, char** argv)
     // window's picture area (433 × 265) can show.
     for (const auto& [label, set, picture, device] : { std::tuple { std::string("embedded"), &shipped, embedded, QSize(shippedWidth, shippedHeight) },
              std::tuple { large.front().label, &generatedSet, large.front(), QSize(433, 265) } }) {
-        add("screen-copy/" + label + "/first-draw", screenCopyDraw, set, picture, device, true);
-        add("screen-copy/" + label + "/later-draw", screenCopyDraw, set, picture, device, false);
+        add("screen-copy/" + label + "/first-draw", screenCopyDraw, set, picture, device, 1);
+        add("screen-copy/" + label + "/first-two-draws", screenCopyDraw, set, picture, device, 2);
+        add("screen-copy/" + label + "/later-draw", screenCopyDraw, set, picture, device, 0);
     }
     for (const Picture& picture : large) {
         add("decode24/" + picture.label + "/program", programDecode, &generatedSet, picture, 24);

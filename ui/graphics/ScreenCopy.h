@@ -3,7 +3,6 @@
 #include <QImage>
 #include <QPoint>
 #include <QRect>
-#include <QSize>
 
 class QPainter;
 class TBitmap;
@@ -12,21 +11,25 @@ class TBitmap;
 // screen's pixel layout: the bitmap's own rows would be converted at every
 // repaint, and a copy of only what can be seen keeps a picture of any size
 // to its bitmap and at most the device's pixels beside it.
+//
+// The first draw of a part makes no copy: it converts the part a few rows at
+// a time through a small buffer straight onto the painter. A copy is fresh
+// memory, which costs more than the conversion itself, and the first draw is
+// the one a press waits for; the copy pays off only from the second draw on.
 class ScreenCopy {
 public:
     // The bitmap is drawn from as it is at each draw, and must outlive the
-    // copy. The picture's size names the picture in a failure's message.
-    ScreenCopy(const TBitmap& bitmap, QSize pictureSize) noexcept
+    // copy.
+    explicit ScreenCopy(const TBitmap& bitmap) noexcept
         : m_bitmap(bitmap)
-        , m_pictureSize(pictureSize)
     {
     }
 
     // Draws the bitmap with its top-left corner at `at`, one bitmap pixel to
     // one pixel of the device at any device pixel ratio, cut off at the
-    // device's edges. The copy is made at the first draw and again only when
-    // a draw shows a part it does not hold. When it cannot be had, throws
-    // EOutOfResources once; later draws then draw nothing.
+    // device's edges. The copy is made at the second draw of a part, and
+    // again only when a draw shows a part it does not hold. When its memory
+    // cannot be had, the part is converted again at each draw instead.
     void Draw(QPainter& painter, QPoint at);
 
     // What is kept: the part of the bitmap, in its pixels, and its copy.
@@ -34,11 +37,11 @@ public:
     const QImage& Image() const noexcept { return m_image; }
 
 private:
-    void copyPart(const QRect& part);
+    bool copyPart(const QRect& part);
+    void drawConverting(QPainter& painter, QPoint at, const QRect& part) const;
 
     const TBitmap& m_bitmap;
-    QSize m_pictureSize;
     QImage m_image;
     QRect m_part; // of the bitmap, whose pixels are device pixels
-    bool m_failed { false };
+    QRect m_drawnUncopied; // the part the last draw converted without keeping it
 };

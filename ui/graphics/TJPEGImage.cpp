@@ -98,7 +98,7 @@ void TJPEGImage::decode()
     // empty, is what is drawn.
     m_screenCopy.reset();
     m_bitmap = std::make_unique<TBitmap>();
-    m_screenCopy = std::make_unique<ScreenCopy>(*m_bitmap, QSize(Width(), Height()));
+    m_screenCopy = std::make_unique<ScreenCopy>(*m_bitmap);
 
     const auto started = Clock::now();
     Progress(TProgressStage::psStarting, 0);

@@ -1,4 +1,3 @@
-#include "core/Exceptions.h"
 #include "tests/ui/graphics/AddressSpace.h"
 #include "tests/ui/graphics/BytesStream.h"
 #include "tests/ui/graphics/DevicePixels.h"
@@ -13,9 +12,10 @@
 #include <QPainter>
 
 #include <cstdint>
-#include <cstdio>
+#include <ostream>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -56,18 +56,21 @@ class ScreenCopyAtRatio : public testing::TestWithParam<std::tuple<TJPEGPixelFor
 // One picture pixel to one device pixel at any device pixel ratio: only the
 // part of the picture that falls on the device is drawn, and it is the right
 // part wherever the picture stands, also when a later draw shows another
-// part than the first.
+// part than the first. Each place is drawn twice: converted on the way to
+// the device, then from the copy kept at the second draw.
 TEST_P(ScreenCopyAtRatio, DrawsDevicePixels)
 {
     const auto& [format, c] = GetParam();
     const TBitmap bitmap = decodedBitmap(format);
-    ScreenCopy copy(bitmap, QSize(20, 10));
+    ScreenCopy copy(bitmap);
 
     for (const QPoint at : c.places) {
-        SCOPED_TRACE(testing::Message() << "picture at " << at.x() << ", " << at.y());
-        const QImage drawn = drawnOnto(copy, QSize(24, 16), c.ratio, at);
-        const QPoint atOnDevice = (QPointF(at) * c.ratio).toPoint();
-        ASSERT_EQ(FirstDifferenceOnDevice(drawn, bitmap.Image(), atOnDevice), "");
+        for (const char* draw : { "converted", "from the copy" }) {
+            SCOPED_TRACE(testing::Message() << "picture at " << at.x() << ", " << at.y() << ", " << draw);
+            const QImage drawn = drawnOnto(copy, QSize(24, 16), c.ratio, at);
+            const QPoint atOnDevice = (QPointF(at) * c.ratio).toPoint();
+            ASSERT_EQ(FirstDifferenceOnDevice(drawn, bitmap.Image(), atOnDevice), "");
+        }
     }
 }
 
@@ -83,41 +86,65 @@ INSTANTIATE_TEST_SUITE_P(, ScreenCopyAtRatio,
             + std::get<1>(info.param).name;
     });
 
+// What a draw leaves kept.
+enum class Kept { nothing, aNewCopy, theSameCopy };
+
 struct ChangeCase {
     const char* name;
-    QPoint first; // where the picture is drawn first, in device pixels at a ratio of 1
-    QPoint then; // and where next
-    bool copiedAgain; // the second draw shows a part the first copy does not hold
+    // Where the picture is drawn, in device pixels at a ratio of 1, draw by
+    // draw, and what each leaves kept.
+    std::vector<std::pair<QPoint, Kept>> draws;
 };
+
+void PrintTo(const ChangeCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class ScreenCopyConversion : public testing::TestWithParam<ChangeCase> { };
 
-// The bitmap is converted for the screen at the first draw and then only
-// when a draw shows what the copy lacks: repaints of the same part, or of
-// less of it, are plain copies.
-TEST_P(ScreenCopyConversion, OnlyOnChangeOfPart)
+// A first draw of a part converts it on the way and keeps nothing; the next
+// draw of it, or of less of it, keeps a copy; later ones draw that copy as it
+// is, until a draw shows what the copy lacks.
+TEST_P(ScreenCopyConversion, KeptFromTheSecondDraw)
 {
-    const ChangeCase& c = GetParam();
     const TBitmap bitmap = decodedBitmap(TJPEGPixelFormat::jf24Bit);
-    ScreenCopy copy(bitmap, QSize(20, 10));
+    ScreenCopy copy(bitmap);
     EXPECT_TRUE(copy.Image().isNull()) << "nothing is converted before the first draw";
 
-    (void)drawnOnto(copy, QSize(16, 8), 1.0, c.first);
-    const qint64 firstCopy = copy.Image().cacheKey();
-    const QRect firstPart = copy.Part();
-    const QImage drawn = drawnOnto(copy, QSize(16, 8), 1.0, c.then);
-
-    EXPECT_EQ(copy.Image().cacheKey() != firstCopy, c.copiedAgain);
-    EXPECT_EQ(copy.Part() != firstPart, c.copiedAgain);
-    EXPECT_EQ(FirstDifferenceOnDevice(drawn, bitmap.Image(), c.then), "");
+    qint64 lastCopy = 0;
+    for (const auto& [at, kept] : GetParam().draws) {
+        SCOPED_TRACE(testing::Message() << "picture at " << at.x() << ", " << at.y());
+        const QImage drawn = drawnOnto(copy, QSize(16, 8), 1.0, at);
+        EXPECT_EQ(FirstDifferenceOnDevice(drawn, bitmap.Image(), at), "");
+        switch (kept) {
+        case Kept::nothing:
+            EXPECT_TRUE(copy.Image().isNull());
+            break;
+        case Kept::aNewCopy:
+            EXPECT_FALSE(copy.Image().isNull());
+            EXPECT_NE(copy.Image().cacheKey(), lastCopy);
+            break;
+        case Kept::theSameCopy:
+            EXPECT_EQ(copy.Image().cacheKey(), lastCopy);
+            break;
+        }
+        lastCopy = copy.Image().cacheKey();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(, ScreenCopyConversion,
-    testing::Values(ChangeCase { "SamePlace", { 2, 1 }, { 2, 1 }, false },
+    testing::Values(
+        ChangeCase { "SamePlace", { { { 2, 1 }, Kept::nothing }, { { 2, 1 }, Kept::aNewCopy }, { { 2, 1 }, Kept::theSameCopy } } },
         // Moved down and right: less of the picture shows, all of it held.
-        ChangeCase { "LessShown", { 0, 0 }, { 3, 2 }, false },
-        // Moved up and left: its right part comes into view.
-        ChangeCase { "MoreShown", { 0, 0 }, { -6, -1 }, true }),
+        ChangeCase { "LessShown",
+            { { { 0, 0 }, Kept::nothing }, { { 3, 2 }, Kept::aNewCopy }, { { 5, 4 }, Kept::theSameCopy } } },
+        // Moved up and left: its right part comes into view and is
+        // converted on the way, as is the left part when it comes back; the
+        // copy in hand stays until a second draw of the part replaces it.
+        ChangeCase { "MoreShown",
+            { { { 0, 0 }, Kept::nothing }, { { -6, -1 }, Kept::nothing }, { { -6, -1 }, Kept::aNewCopy },
+                { { 0, 0 }, Kept::theSameCopy }, { { 0, 0 }, Kept::aNewCopy } } }),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct ChannelCase {
@@ -130,7 +157,8 @@ class ScreenCopyChannels : public testing::TestWithParam<ChannelCase> { };
 
 // Every byte value in every channel, each pixel's three channels different,
 // in rows whose pixels are not a multiple of four and parts that start
-// anywhere in a row: each reaches the screen as Qt itself reads the bitmap.
+// anywhere in a row: each reaches the screen as Qt itself reads the bitmap,
+// converted on the way and from the copy.
 TEST_P(ScreenCopyChannels, EveryValueInPlace)
 {
     const ChannelCase& c = GetParam();
@@ -145,9 +173,12 @@ TEST_P(ScreenCopyChannels, EveryValueInPlace)
             row[3 * x + 2] = static_cast<std::uint8_t>(value * 7 + 3); // red
         }
     }
-    ScreenCopy copy(bitmap, QSize(c.width, 3));
-    const QImage drawn = drawnOnto(copy, QSize(c.width + 2, 4), 1.0, c.at);
-    EXPECT_EQ(FirstDifferenceOnDevice(drawn, bitmap.Image(), c.at), "");
+    ScreenCopy copy(bitmap);
+    for (const char* draw : { "converted", "from the copy" }) {
+        SCOPED_TRACE(draw);
+        const QImage drawn = drawnOnto(copy, QSize(c.width + 2, 4), 1.0, c.at);
+        EXPECT_EQ(FirstDifferenceOnDevice(drawn, bitmap.Image(), c.at), "");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(, ScreenCopyChannels,
@@ -160,13 +191,25 @@ INSTANTIATE_TEST_SUITE_P(, ScreenCopyChannels,
 TEST(ScreenCopyOffTheDevice, ConvertsNothing)
 {
     const TBitmap bitmap = decodedBitmap(TJPEGPixelFormat::jf24Bit);
-    ScreenCopy copy(bitmap, QSize(20, 10));
+    ScreenCopy copy(bitmap);
     const QImage drawn = drawnOnto(copy, QSize(16, 8), 1.0, QPoint(-20, 3));
     EXPECT_TRUE(copy.Image().isNull());
     EXPECT_EQ(FirstDifferenceOnDevice(drawn, QImage(), QPoint()), "");
 }
 
-enum ChildExit { asExpected = 0, noFailure = 20, wrongMessage, keptSomething, failedAgain, drewSomething };
+enum ChildExit { asExpected = 0, failed = 20, keptSomething, notShown };
+
+// Every pixel of the device shows the bitmap's pixel at the same place.
+bool showsTheBitmap(const QImage& device, const QImage& bitmap)
+{
+    for (int y = 0; y < device.height(); ++y) {
+        for (int x = 0; x < device.width(); ++x) {
+            if (device.pixel(x, y) != bitmap.pixel(x, y))
+                return false;
+        }
+    }
+    return true;
+}
 
 // Run in a forked child, whose address space is capped after the bitmap and
 // the device are made: the copy is the one allocation that cannot be had.
@@ -177,43 +220,41 @@ int drawWithNoRoomForTheCopy()
     constexpr int height = 3000;
     TBitmap bitmap;
     bitmap.SetSize(width, height, TPixelFormat::pf24Bit);
-    bitmap.FillRowsFrom(0);
+    for (int y = 0; y < height; ++y) {
+        std::uint8_t* row = bitmap.ScanLine(y);
+        for (int x = 0; x < width * 3; ++x)
+            row[x] = static_cast<std::uint8_t>(x * 7 + y);
+    }
     QImage device(width, height, QImage::Format_RGB32);
-    device.fill(Untouched);
-    ScreenCopy copy(bitmap, QSize(6000, 5000));
+    ScreenCopy copy(bitmap);
     CapAddressSpace(16 << 20);
-
-    QPainter painter(&device);
-    try {
-        copy.Draw(painter, QPoint(0, 0));
-        return noFailure;
-    } catch (const EOutOfResources& e) {
-        if (e.Message() != QStringLiteral("Not enough memory for a 6000 × 5000 picture"))
-            return wrongMessage;
+    for (int draw = 0; draw < 3; ++draw) {
+        device.fill(Untouched);
+        try {
+            QPainter painter(&device);
+            copy.Draw(painter, QPoint(0, 0));
+        } catch (...) {
+            return failed;
+        }
+        if (!copy.Image().isNull())
+            return keptSomething;
+        if (!showsTheBitmap(device, bitmap.Image()))
+            return notShown;
     }
-    if (!copy.Image().isNull() || !copy.Part().isNull())
-        return keptSomething;
-    try {
-        copy.Draw(painter, QPoint(0, 0));
-    } catch (...) {
-        return failedAgain;
-    }
-    painter.end();
-    return device.pixel(0, 0) == Untouched && device.pixel(width - 1, height - 1) == Untouched ? asExpected : drewSomething;
+    return asExpected;
 }
 
-// A copy that cannot be had is told once, in the picture's own terms; it
-// keeps nothing, and later draws neither try again nor draw anything.
-TEST(ScreenCopyOutOfMemory, FailsOnceAndKeepsNothing)
+// A copy that cannot be had costs only its speed: each draw converts the
+// picture on the way again, shows all of it and tells of nothing.
+TEST(ScreenCopyOutOfMemory, DrawsWithoutTheCopy)
 {
     if (const std::string why = WhyNoAddressSpaceCap(); !why.empty())
         GTEST_SKIP() << why;
     const std::optional<ChildEnd> child = RunInForkedChild(drawWithNoRoomForTheCopy);
     ASSERT_TRUE(child);
     ASSERT_TRUE(child->exited) << "killed by signal " << child->status;
-    EXPECT_EQ(child->status, asExpected) << noFailure << ": no failure; " << wrongMessage << ": another message; "
-                                               << keptSomething << ": kept a copy; " << failedAgain << ": failed again; "
-                                               << drewSomething << ": drew after the failure";
+    EXPECT_EQ(child->status, asExpected) << failed << ": a draw failed; " << keptSomething << ": kept a copy; "
+                                               << notShown << ": the picture is not all shown";
 }
 
 } // namespace
