@@ -19,6 +19,7 @@ printed is computed from those files; nothing is filled in by hand.
 import json
 import os
 import platform
+import random
 import re
 import statistics
 import sys
@@ -129,6 +130,16 @@ PRESS_SERVERS = (
 )
 
 
+def ratio_of_medians_interval(a, b, rounds=2000):
+    """The middle 90 % of the ratio of medians of a to b over resamplings of
+    both (drawn with replacement, a fixed seed, so a report can be made
+    again): how far one run's ratio can be trusted."""
+    rng = random.Random(1)
+    ratios = sorted(statistics.median(rng.choices(a, k=len(a))) / statistics.median(rng.choices(b, k=len(b)))
+                    for _ in range(rounds))
+    return ratios[rounds // 20], ratios[rounds - 1 - rounds // 20]
+
+
 def press_to_pixels(d, decode, row, verdicts):
     """The rows of a click on the real window under each display server,
     timed until the picture's pixels reach it, beside the floor: a plain Qt
@@ -201,8 +212,10 @@ def press_to_pixels_on(d, decode, row, verdicts, infix, where, until):
         intervals = [float(x["press_ms"]) / int(x["polls"]) for x in program + floor + plain_decode
                      if x.get("press_ms", "none") != "none" and int(x.get("polls", 0)) > 0]
         text += f"the probe read every {statistics.median(intervals):.2f} ms (median); "
+    low, high = ratio_of_medians_interval(t_program, t_decode)
     return [text + f"ranged {spread(t_program)} for PictureDemo, {spread(t_floor)} for the window with a ready "
-            f"QPixmap and {spread(t_decode)} for the one decoding at the click; load average before and after: "
+            f"QPixmap and {spread(t_decode)} for the one decoding at the click; its ratio to the one decoding at the "
+            f"click was {low:.2f}–{high:.2f} in 90% of resamplings of both; load average before and after: "
             f"{load_text}."]
 
 
