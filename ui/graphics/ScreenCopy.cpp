@@ -2,13 +2,11 @@
 
 #include "ui/graphics/TBitmap.h"
 
-#include <QList>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QtMath>
 
 #include <algorithm>
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -60,47 +58,16 @@ void convertBgrRows(const QImage& bgr, const QRect& part, QImage& screen)
     }
 }
 
-// Palette indices into 0xffRRGGBB words, as Qt converts them: a missing
-// palette is a grey ramp, and an index beyond the palette is black.
-void convertIndexedRows(const QImage& indexed, const QRect& part, QImage& screen)
+// The part in the screen's 32-bit format; null when its memory cannot be had.
+// Only 24-bit rows are shuffled here; an 8-bit bitmap goes through Qt.
+QImage screenFormatCopy(const QImage& image, const QRect& part)
 {
-    std::array<QRgb, 256> colours;
-    const QList<QRgb> palette = indexed.colorTable();
-    for (std::size_t i = 0; i < colours.size(); ++i) {
-        const int index = static_cast<int>(i);
-        if (palette.isEmpty())
-            colours[i] = qRgb(index, index, index);
-        else
-            colours[i] = index < palette.size() ? 0xFF000000u | palette[index] : 0xFF000000u;
-    }
-    for (int y = 0; y < part.height(); ++y) {
-        const std::uint8_t* from = indexed.constScanLine(part.top() + y) + part.left();
-        auto* to = reinterpret_cast<QRgb*>(screen.scanLine(y));
-        for (int x = 0; x < part.width(); ++x)
-            to[x] = colours[from[x]];
-    }
-}
-
-// The part of the bitmap into the top-left corner of `screen`, a 32-bit image
-// at least as large.
-void convertPart(const QImage& bitmap, const QRect& part, QImage& screen)
-{
-    switch (bitmap.format()) {
-    case QImage::Format_BGR888:
-        convertBgrRows(bitmap, part, screen);
-        return;
-    case QImage::Format_Indexed8:
-        convertIndexedRows(bitmap, part, screen);
-        return;
-    default: {
-        // No bitmap is made in any other format; were one, Qt would read it.
-        const QImage converted = bitmap.copy(part).convertToFormat(QImage::Format_RGB32);
-        if (converted.isNull())
-            throw std::bad_alloc();
-        for (int y = 0; y < part.height(); ++y)
-            std::memcpy(screen.scanLine(y), converted.constScanLine(y), static_cast<std::size_t>(part.width()) * 4);
-    }
-    }
+    if (image.format() != QImage::Format_BGR888)
+        return (part == image.rect() ? image : image.copy(part)).convertToFormat(QImage::Format_RGB32);
+    QImage screen(part.size(), QImage::Format_RGB32);
+    if (!screen.isNull())
+        convertBgrRows(image, part, screen);
+    return screen;
 }
 
 // A first draw converts this many pixels at a time: a buffer that stays in
@@ -138,10 +105,9 @@ bool ScreenCopy::copyPart(const QRect& part)
     // The old copy goes first, so that its memory is free for the new one.
     m_image = QImage();
     m_part = QRect();
-    QImage copy(part.size(), QImage::Format_RGB32);
+    QImage copy = screenFormatCopy(m_bitmap.Image(), part);
     if (copy.isNull())
         return false;
-    convertPart(m_bitmap.Image(), part, copy);
     m_image = std::move(copy);
     m_part = part;
     return true;
@@ -149,6 +115,7 @@ bool ScreenCopy::copyPart(const QRect& part)
 
 void ScreenCopy::drawConverting(QPainter& painter, QPoint at, const QRect& part) const
 {
+    const QImage& bitmap = m_bitmap.Image();
     const int tileWidth = std::min(part.width(), tilePixels);
     QImage tile(tileWidth, std::min(part.height(), tilePixels / tileWidth), QImage::Format_RGB32);
     if (tile.isNull())
@@ -158,10 +125,19 @@ void ScreenCopy::drawConverting(QPainter& painter, QPoint at, const QRect& part)
     for (int y = part.top(); y <= part.bottom(); y += tile.height()) {
         for (int x = part.left(); x <= part.right(); x += tile.width()) {
             const QRect piece = QRect(QPoint(x, y), tile.size()).intersected(part);
+            const QPointF place = QPointF(at) + QPointF(piece.topLeft()) / ratio;
+            if (bitmap.format() != QImage::Format_BGR888) {
+                QImage converted = screenFormatCopy(bitmap, piece);
+                if (converted.isNull())
+                    throw std::bad_alloc();
+                converted.setDevicePixelRatio(ratio);
+                painter.drawImage(place, converted);
+                continue;
+            }
             // A painter that kept the tile's pixels shares them, and then
             // this detaches rather than overwriting them.
-            convertPart(m_bitmap.Image(), piece, tile);
-            painter.drawImage(QPointF(at) + QPointF(piece.topLeft()) / ratio, tile, QRectF(QPointF(0, 0), piece.size()));
+            convertBgrRows(bitmap, piece, tile);
+            painter.drawImage(place, tile, QRectF(QPointF(0, 0), piece.size()));
         }
     }
 }
